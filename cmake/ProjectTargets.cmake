@@ -1,0 +1,23 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Marks a target as a Qt target: moc on, no implicit ASCII conversions, no bare Qt keywords.
+function(zarnith_qt_target target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_compile_definitions(${target} PRIVATE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS)
+endfunction()
+
+# zarnith_add_test(NAME name SOURCES ... LIBS ... [QT])
+# One GoogleTest program, registered with CTest on the offscreen platform.
+function(zarnith_add_test)
+  cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  if(ARG_QT)
+    zarnith_qt_target(${ARG_NAME})
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 600)
+endfunction()

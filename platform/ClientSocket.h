@@ -1,0 +1,73 @@
+#pragma once
+
+// A blocking TCP client socket with bounded waits, in the manner of the class library's
+// client socket component: it keeps a host name, an address and a port, and each open()
+// makes one connection to whichever of host or address was set last.
+// It owns its file descriptor; it is not copyable. Failures raise SocketError after the
+// error hook has seen (and may clear) the system error code.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+struct SocketWaits
+{
+    std::chrono::milliseconds read{1000};     // one single read
+    std::chrono::milliseconds write{1000};    // one single write
+    std::chrono::milliseconds data{10000};    // readable data to arrive at all
+    std::chrono::milliseconds connect{10000}; // one connection attempt
+};
+
+class ClientSocket
+{
+public:
+    // Called with the system's error number before SocketError is raised. Setting the
+    // code to 0 swallows the error: the operation then fails quietly and the socket is closed.
+    using ErrorHook = std::function<void(int &errorCode)>;
+
+    explicit ClientSocket(SocketWaits waits = {});
+    ~ClientSocket();
+    ClientSocket(const ClientSocket &) = delete;
+    ClientSocket &operator=(const ClientSocket &) = delete;
+
+    void setHost(std::string host);
+    void setAddress(std::string address);
+    void setPort(int port);
+    const std::string &host() const { return m_host; }
+    const std::string &address() const { return m_address; }
+    int port() const { return m_port; }
+    // The host name or the address, whichever was set last; what open() connects to.
+    const std::string &target() const;
+
+    void setWaits(SocketWaits waits) { m_waits = waits; }
+    const SocketWaits &waits() const { return m_waits; }
+    void setErrorHook(ErrorHook hook) { m_errorHook = std::move(hook); }
+
+    void open();
+    void close();
+    // False before open(), after close(), after a failure and once the peer has closed.
+    bool isOpen() const { return m_fd >= 0; }
+
+    // True when a read would not block (data, or the peer's end); false when the wait ran out.
+    bool waitForData(std::chrono::milliseconds wait);
+    // Reads up to size bytes, waiting at most waits().read. Returns 0 when the wait ran out
+    // or the peer closed (the socket is then no longer open).
+    std::size_t read(char *buffer, std::size_t size);
+    // Writes up to size bytes, waiting at most waits().write. Returns the count taken, 0 when
+    // the wait ran out.
+    std::size_t write(const char *buffer, std::size_t size);
+
+private:
+    void fail(const std::string &what, int errorCode);
+    bool connectTo(const struct addrinfo &candidate, int &errorCode);
+    bool pollFor(short events, std::chrono::milliseconds wait);
+
+    std::string m_host;
+    std::string m_address;
+    int m_port = 0;
+    bool m_hostSetLast = false;
+    SocketWaits m_waits;
+    ErrorHook m_errorHook;
+    int m_fd = -1;
+};

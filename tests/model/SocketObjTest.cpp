@@ -1,0 +1,137 @@
+#include "model/SocketObj.h"
+
+#include "model/SocketMsg.h"
+#include "platform/ClientSocket.h"
+#include "platform/LibraryError.h"
+#include "tests/support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+namespace {
+
+// The waits scaled down five to ten times: short enough for a quick suite, long enough that
+// a pause of one and a half read waits is told apart from one of half a wait under load.
+constexpr SocketWaits TestWaits{.read = 200ms, .write = 200ms, .data = 1000ms, .connect = 1000ms};
+
+class SocketObjExchange : public testing::Test
+{
+protected:
+    SocketObjExchange()
+    {
+        socket.setAddress("127.0.0.1");
+        socket.setPort(server.port());
+    }
+
+    // One exchange as every caller makes it: open, send, empty, receive, close.
+    SocketMsg exchange(const SocketMsg &request, SocketMsg reply = {})
+    {
+        SocketObj client(&socket, [this] { ++pumps; });
+        client.open();
+        client << request;
+        client >> reply;
+        client.close();
+        return reply;
+    }
+
+    ScriptedServer server;
+    ClientSocket socket{TestWaits};
+    int pumps = 0;
+};
+
+} // namespace
+
+TEST_F(SocketObjExchange, SendsTheRequestAndStoresTheReply)
+{
+    server.script(SocketMsg{{"sysResultStatus", "0"}, {"b", ""}});
+    SocketMsg reply = exchange({{"sysRequest", "List Models"}, {"sysReply", "True"}});
+
+    EXPECT_EQ(reply, (SocketMsg{{"sysResultStatus", "0"}, {"b", ""}}));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].bytes, "sysReply\0True\0sysRequest\0List Models\0\x04\0"s);
+    EXPECT_GT(pumps, 0);
+}
+
+TEST_F(SocketObjExchange, EmptyMessageGoesOutAsTheEndMarkAlone)
+{
+    exchange({});
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].bytes, "\x04\0"s);
+}
+
+TEST_F(SocketObjExchange, SendOnAClosedSocketWritesNothing)
+{
+    SocketObj client(&socket);
+    EXPECT_NO_THROW(client.send({{"k", "v"}}));
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
+struct ReplyCase
+{
+    const char *name;
+    ScriptedReply reply;
+    SocketMsg stored; // on top of {"kept", "yes"}, which must survive every case
+};
+
+class SocketObjReply : public SocketObjExchange, public testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(SocketObjReply, StoresWhatTheWireRulesAllow)
+{
+    server.script(GetParam().reply);
+    SocketMsg expected = GetParam().stored;
+    expected.set("kept", "yes");
+    EXPECT_EQ(exchange({{"sysRequest", "x"}}, {{"kept", "yes"}}), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SocketObjReply,
+    testing::Values(
+        ReplyCase{"ThreeStringsLeaveTheMessageUnchanged", ScriptedReply::raw("a\0b\0c\0\x04\0"s), {}},
+        ReplyCase{"RepeatedKeyKeepsItsSecondValue", ScriptedReply::raw("k\0" "1\0k\0" "2\0\x04\0"s), {{"k", "2"}}},
+        ReplyCase{"ValueThatIsTheEndMarkWithEvenPairsBefore",
+                  ScriptedReply::raw("a\0" "1\0k\0\x04\0z\0z\0\x04\0"s), {}},
+        ReplyCase{"EndMarkAfterOnePairStoresIt", ScriptedReply::raw("a\0" "1\0\x04\0b\0" "2\0\x04\0"s), {{"a", "1"}}},
+        ReplyCase{"EmptyValueIsReceivedAsEmpty", ScriptedReply::raw("k\0\0\x04\0"s), {{"k", ""}}},
+        ReplyCase{"NoByteWithinTheDataWaitStoresNothing",
+                  ScriptedReply::message({{"late", "1"}}).after(1500ms), {}},
+        ReplyCase{"PeerClosingWithoutEndMarkKeepsEvenPairs", ScriptedReply::raw("a\0" "1\0b\0" "2\0partial"s),
+                  {{"a", "1"}, {"b", "2"}}},
+        ReplyCase{"PeerClosingWithoutEndMarkDropsOddPairs", ScriptedReply::raw("a\0" "1\0b\0"s), {}},
+        ReplyCase{"PauseInsideAStringSplitsIt",
+                  ScriptedReply{{}, {{"a\0x"s, 300ms}, {"y\0b\0\x04\0"s, {}}}, {}},
+                  {{"a", "x"}, {"y", "b"}}},
+        ReplyCase{"PauseBetweenStringsAddsAnEmptyString",
+                  ScriptedReply{{}, {{"a\0"s, 300ms}, {"b\0c\0\x04\0"s, {}}}, {}},
+                  {{"a", ""}, {"b", "c"}}},
+        ReplyCase{"DrippedBytesFasterThanTheWaitArriveWhole",
+                  ScriptedReply::drip("a\0" "1\0\x04\0"s, 5ms), {{"a", "1"}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SocketObjExchange, SilentPeerEndsTheReceiveAfterTheEmptyReadBound)
+{
+    server.script(ScriptedReply::raw("a\0" "1\0"s).thenHold(5000ms));
+    auto started = std::chrono::steady_clock::now();
+    SocketMsg reply = exchange({{"sysRequest", "x"}});
+    auto took = std::chrono::steady_clock::now() - started;
+    // Ten empty reads of 200 ms each; the nine empty strings before the tenth make the count odd.
+    EXPECT_TRUE(reply.empty());
+    EXPECT_LT(took, 4000ms);
+}
+
+TEST_F(SocketObjExchange, RefusedConnectionRaisesTheSocketError)
+{
+    server.stop();
+    SocketObj client(&socket);
+    EXPECT_THROW(client.open(), SocketError);
+}
+
+TEST_F(SocketObjExchange, LargeReplyArrivesIntact)
+{
+    SocketMsg big;
+    for (int i = 0; i < 5000; ++i)
+        big.set("key" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
+    server.script(big);
+    EXPECT_EQ(exchange({{"sysRequest", "x"}}), big);
+}

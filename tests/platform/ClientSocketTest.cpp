@@ -1,0 +1,125 @@
+#include "platform/ClientSocket.h"
+#include "platform/LibraryError.h"
+#include "tests/support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+SocketWaits shortWaits()
+{
+    return {.read = 50ms, .write = 50ms, .data = 200ms, .connect = 1000ms};
+}
+
+// A port that was just free: nothing listens there.
+int closedPort()
+{
+    ScriptedServer server;
+    int port = server.port();
+    server.stop();
+    return port;
+}
+
+} // namespace
+
+struct UnusableTarget
+{
+    const char *name;
+    std::string host;
+    std::string address;
+};
+
+class ClientSocketUnusableTarget : public testing::TestWithParam<UnusableTarget> {};
+
+TEST_P(ClientSocketUnusableTarget, FailsLikeARefusedConnection)
+{
+    ClientSocket socket(shortWaits());
+    socket.setHost(GetParam().host);
+    socket.setAddress(GetParam().address);
+    socket.setPort(closedPort());
+    int hookCode = 0;
+    socket.setErrorHook([&](int &code) { hookCode = code; });
+    try {
+        socket.open();
+        FAIL() << "open() should have raised";
+    } catch (const SocketError &error) {
+        EXPECT_EQ(error.errorCode(), ECONNREFUSED);
+    }
+    EXPECT_EQ(hookCode, ECONNREFUSED);
+    EXPECT_FALSE(socket.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClientSocketUnusableTarget,
+                         testing::Values(UnusableTarget{"EmptyTarget", "", ""},
+                                         UnusableTarget{"AnyAddress", "", "0.0.0.0"},
+                                         UnusableTarget{"NothingListening", "", "127.0.0.1"},
+                                         UnusableTarget{"NothingListeningByName", "localhost", ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ClientSocket, ConnectsToWhicheverTargetWasSetLast)
+{
+    ScriptedServer server;
+    ClientSocket socket(shortWaits());
+    socket.setPort(server.port());
+
+    socket.setAddress("0.0.0.0");
+    socket.setHost("localhost");
+    EXPECT_EQ(socket.target(), "localhost");
+    EXPECT_NO_THROW(socket.open());
+    socket.close();
+
+    socket.setHost("no-such-host.invalid");
+    socket.setAddress("127.0.0.1");
+    EXPECT_EQ(socket.target(), "127.0.0.1");
+    EXPECT_NO_THROW(socket.open());
+    socket.close();
+    EXPECT_TRUE(server.waitForConnections(2, 2000ms));
+}
+
+TEST(ClientSocket, ErrorHookThatClearsTheCodeSwallowsTheError)
+{
+    ClientSocket socket(shortWaits());
+    socket.setAddress("127.0.0.1");
+    socket.setPort(closedPort());
+    socket.setErrorHook([](int &code) { code = 0; });
+    EXPECT_NO_THROW(socket.open());
+    EXPECT_FALSE(socket.isOpen());
+}
+
+TEST(ClientSocket, PeerThatClosesLeavesTheSocketClosed)
+{
+    ScriptedServer server;
+    server.script(ScriptedReply::raw("ab"));
+    ClientSocket socket(shortWaits());
+    socket.setAddress("127.0.0.1");
+    socket.setPort(server.port());
+    socket.open();
+    socket.write("x\0\x04\0", 4);
+
+    ASSERT_TRUE(socket.waitForData(2000ms));
+    std::string received;
+    char buffer[16];
+    while (std::size_t count = socket.read(buffer, sizeof buffer))
+        received.append(buffer, count);
+    EXPECT_EQ(received, "ab");
+    EXPECT_FALSE(socket.isOpen());
+}
+
+TEST(ClientSocket, SilentPeerMakesReadReturnNothingWithinItsWait)
+{
+    ScriptedServer server;
+    server.script(ScriptedReply::raw("").thenHold(500ms));
+    ClientSocket socket(shortWaits());
+    socket.setAddress("127.0.0.1");
+    socket.setPort(server.port());
+    socket.open();
+    socket.write("\x04\0", 2);
+    char buffer[4];
+    EXPECT_FALSE(socket.waitForData(100ms));
+    EXPECT_EQ(socket.read(buffer, sizeof buffer), 0u);
+    EXPECT_TRUE(socket.isOpen());
+}
