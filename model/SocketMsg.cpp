@@ -31,13 +31,21 @@ std::string encodeMessage(const SocketMsg &message)
     return out;
 }
 
-bool storePairs(const std::vector<std::string> &strings, SocketMsg &message,
+void SocketMsg::setInOrder(std::string &&key, std::string &&value)
+{
+    auto hint = m_entries.end();
+    if (!m_entries.empty() && std::prev(hint)->first >= key)
+        hint = m_entries.lower_bound(key);
+    m_entries.insert_or_assign(hint, std::move(key), std::move(value));
+}
+
+bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
                 const std::function<void()> &afterEachPair)
 {
     if (strings.empty() || strings.size() % 2 != 0)
         return false;
     for (std::size_t i = 0; i < strings.size(); i += 2) {
-        message.set(strings[i], strings[i + 1]);
+        message.setInOrder(std::move(strings[i]), std::move(strings[i + 1]));
         if (afterEachPair)
             afterEachPair();
     }

@@ -26,6 +26,8 @@ public:
     // Sets or replaces the value under key.
     std::string &operator[](const std::string &key) { return m_entries[key]; }
     void set(const std::string &key, std::string value) { m_entries[key] = std::move(value); }
+    // Sets key to value; cheapest when keys arrive in ascending order, as they do on the wire.
+    void setInOrder(std::string &&key, std::string &&value);
 
     // The value under key; the empty text when the key is missing.
     const std::string &value(const std::string &key) const;
@@ -56,7 +58,8 @@ std::string encodeMessage(const SocketMsg &message);
 // Stores strings read from the wire into message, in pairs (key, value) in the order read,
 // so a repeated key keeps its last value. An empty list or an odd count stores nothing and
 // returns false. afterEachPair, when given, runs after each pair is stored.
-bool storePairs(const std::vector<std::string> &strings, SocketMsg &message,
+// The strings are moved from.
+bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
                 const std::function<void()> &afterEachPair = {});
 
 // Splits incoming bytes into the 00-terminated strings of one message, up to the end mark.

@@ -102,7 +102,7 @@ void SocketObj::receive(SocketMsg &message)
             break;
         strings.push_back(std::move(current));
     }
-    storePairs(strings, message, [this] { pump(); });
+    storePairs(std::move(strings), message, [this] { pump(); });
 }
 
 SocketObj &operator<<(SocketObj &socket, const SocketMsg &message)

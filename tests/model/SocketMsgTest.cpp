@@ -68,7 +68,7 @@ TEST_P(WireDecoding, SplitsAndPairsStrings)
     SocketMsg message{{"kept", "yes"}};
     SocketMsg expected = c.stored;
     expected.set("kept", "yes");
-    storePairs(whole.strings(), message);
+    storePairs(std::vector<std::string>(whole.strings()), message);
     EXPECT_EQ(message, expected);
 }
 

@@ -146,7 +146,7 @@ RecordedRequest ScriptedServer::readRequest(int client)
     request.strings = reader.strings();
     request.complete = reader.complete();
     request.probe = request.bytes.empty();
-    storePairs(request.strings, request.message);
+    storePairs(std::vector<std::string>(request.strings), request.message);
     return request;
 }
 
