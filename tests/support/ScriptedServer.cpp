@@ -68,12 +68,13 @@ ScriptedReply &ScriptedReply::thenHold(std::chrono::milliseconds wait)
     return *this;
 }
 
-ScriptedServer::ScriptedServer() : m_defaultReply(ScriptedReply::message({}))
+ScriptedServer::ScriptedServer(int port) : m_defaultReply(ScriptedReply::message({}))
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t length = sizeof address;
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
         || ::listen(m_listener, 64) != 0

@@ -53,7 +53,8 @@ struct RecordedRequest
 class ScriptedServer
 {
 public:
-    ScriptedServer();
+    // Port 0 lets the system choose a free one; another port must be free (else runtime_error).
+    explicit ScriptedServer(int port = 0);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer &) = delete;
     ScriptedServer &operator=(const ScriptedServer &) = delete;

@@ -1,0 +1,18 @@
+#pragma once
+
+// The prompter the programs install at start-up: message boxes are QMessageBox with the
+// requested buttons and icon, file names come from QFileDialog. Each call is modal over
+// the active window and returns when the person has answered.
+// Tests never install this one; they answer through the recording prompter instead.
+
+#include "platform/Prompter.h"
+
+class QtPrompter final : public Prompter
+{
+public:
+    // An empty caption shows the application's display name as the title.
+    PromptAnswer messageBox(const std::string &text, const std::string &caption,
+        PromptButtons buttons, PromptIcon icon) override;
+    std::optional<std::string> openFileName(const FileDialogRequest &request) override;
+    std::optional<std::string> saveFileName(const FileDialogRequest &request) override;
+};

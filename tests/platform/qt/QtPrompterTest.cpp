@@ -1,0 +1,156 @@
+#include "platform/qt/QtPrompter.h"
+
+#include "platform/qt/Latin1Text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+// Waits for the next modal window of type T to open, then hands it to act (which answers it).
+template <typename T> void whenModalOpens(std::function<void(T *)> act)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(window);
+        }
+    });
+    poll->start();
+}
+
+struct BoxCase {
+    const char *name;
+    PromptButtons buttons;
+    PromptIcon icon;
+    QMessageBox::StandardButtons shownButtons;
+    QMessageBox::Icon shownIcon;
+    QMessageBox::StandardButton pressed; // NoButton: the box is left with Escape
+    PromptAnswer expected;
+};
+
+class QtPrompterBox : public testing::TestWithParam<BoxCase>
+{
+};
+
+} // namespace
+
+TEST_P(QtPrompterBox, ShowsTheRequestedBoxAndReportsTheButtonPressed)
+{
+    const BoxCase &row = GetParam();
+    QMessageBox::StandardButtons shownButtons;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QString shownText, shownTitle;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        shownButtons = box->standardButtons();
+        shownIcon = box->icon();
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        if (row.pressed == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(row.pressed)->click();
+    });
+
+    QtPrompter prompter;
+    PromptAnswer answer
+        = prompter.messageBox("Delete \xe9t\xe9?", "Caption", row.buttons, row.icon);
+
+    EXPECT_EQ(answer, row.expected);
+    EXPECT_EQ(shownButtons, row.shownButtons);
+    EXPECT_EQ(shownIcon, row.shownIcon);
+    EXPECT_EQ(shownText, toQString("Delete \xe9t\xe9?"));
+    EXPECT_EQ(shownTitle, QStringLiteral("Caption"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, QtPrompterBox,
+    testing::Values(BoxCase { "OkWithoutIcon", PromptButtons::Ok, PromptIcon::None, QMessageBox::Ok,
+                        QMessageBox::NoIcon, QMessageBox::Ok, PromptAnswer::Ok },
+        BoxCase { "ErrorIconOk", PromptButtons::Ok, PromptIcon::Error, QMessageBox::Ok,
+            QMessageBox::Critical, QMessageBox::Ok, PromptAnswer::Ok },
+        BoxCase { "OkCancelAnsweredCancel", PromptButtons::OkCancel, PromptIcon::Warning,
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, QMessageBox::Cancel,
+            PromptAnswer::Cancel },
+        BoxCase { "EscapeOnOkCancelIsCancel", PromptButtons::OkCancel, PromptIcon::Information,
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::NoButton,
+            PromptAnswer::Cancel },
+        BoxCase { "YesNoAnsweredNo", PromptButtons::YesNo, PromptIcon::Question,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No,
+            PromptAnswer::No },
+        BoxCase { "YesNoCancelAnsweredYes", PromptButtons::YesNoCancel, PromptIcon::Question,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
+            QMessageBox::Yes, PromptAnswer::Yes }),
+    [](const testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
+
+TEST(QtPrompter, EmptyCaptionShowsTheApplicationsName)
+{
+    QString previous = QApplication::applicationDisplayName();
+    QApplication::setApplicationDisplayName(QStringLiteral("Zarnith Test"));
+    QString shownTitle;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        shownTitle = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+
+    QtPrompter().messageBox("text", "", PromptButtons::Ok, PromptIcon::None);
+    QApplication::setApplicationDisplayName(previous);
+
+    EXPECT_EQ(shownTitle, QStringLiteral("Zarnith Test"));
+}
+
+TEST(QtPrompter, OpenFileNameReturnsTheChosenFileAndNothingOnCancel)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString file = folder.filePath(QStringLiteral("one.txn"));
+    QFile created(file);
+    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    created.close();
+    FileDialogRequest request { "Open Transaction", "Transactions (*.txn)",
+        toStdString(folder.path()) };
+
+    QString shownTitle;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        shownTitle = dialog->windowTitle();
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept is protected
+    });
+    std::optional<std::string> chosen = QtPrompter().openFileName(request);
+    whenModalOpens<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    std::optional<std::string> cancelled = QtPrompter().openFileName(request);
+
+    EXPECT_EQ(shownTitle, QStringLiteral("Open Transaction"));
+    EXPECT_EQ(chosen, toStdString(file));
+    EXPECT_EQ(cancelled, std::nullopt);
+}
+
+TEST(QtPrompter, SaveFileNameAcceptsANewFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString file = folder.filePath(QStringLiteral("new.txn"));
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept is protected
+    });
+
+    std::optional<std::string> chosen
+        = QtPrompter().saveFileName({ "Save Transaction", "", toStdString(folder.path()) });
+
+    EXPECT_EQ(chosen, toStdString(file));
+}
