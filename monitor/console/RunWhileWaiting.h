@@ -1,0 +1,11 @@
+#pragma once
+
+// Runs a blocking piece of work on a worker thread while the GUI thread waits for it in a
+// local event loop that paints and runs timers but takes no user input (that stays queued
+// until the work is done). So a window that waits for the engine keeps drawing, its busy
+// animation keeps turning, and no click can start a second request meanwhile.
+// The work must not touch widgets. An exception it raises is raised again on the GUI thread.
+
+#include <functional>
+
+void runWhileWaiting(const std::function<void()> &work);

@@ -1,0 +1,149 @@
+#include "monitor/console/RuntimeConsole.h"
+
+#include "platform/qt/SlotGuard.h"
+#include "widgets/BusyAnimation.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TPagesDlg::TPagesDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PagesDlg"));
+    setWindowTitle(QStringLiteral("Zarnith Kestrow"));
+    ClientSocket1.setPort(4000);
+    // The dialog's small type lets the six page tabs share its fixed width.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    createImageList();
+    createPages();
+    createBottomPanel();
+    createPopupMenus();
+    createFormStorage();
+    connectHandlers();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControl1);
+    layout->addWidget(Panel2);
+    setFixedSize(638, 385);
+}
+
+TPagesDlg::~TPagesDlg() = default;
+
+void TPagesDlg::connectHandlers()
+{
+    MaskEdit2->installEventFilter(this);
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(Button1, &QPushButton::clicked, this, &TPagesDlg::Button1Click);
+    connect(Button6, &QPushButton::clicked, this, &TPagesDlg::Button6Click);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget *sheet = PageControl1->widget(index);
+        if (sheet == TabSheet2)
+            TabSheet2Enter();
+        else if (sheet == TabSheet4)
+            TabSheet4Enter();
+        else if (sheet == TabSheet7)
+            TabSheet7Enter();
+        else if (sheet == TabSheet10)
+            TabSheet10Enter();
+    });
+    connectOptionBoxes();
+}
+
+// clicked, never toggled: showing the engine's state with setChecked must send nothing.
+void TPagesDlg::connectOptionBoxes()
+{
+    connect(CheckBox1, &QCheckBox::clicked, this, &TPagesDlg::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TPagesDlg::CheckBox2Click);
+    connect(CheckBox3, &QCheckBox::clicked, this, &TPagesDlg::CheckBox3Click);
+    connect(CheckBox4, &QCheckBox::clicked, this, &TPagesDlg::CheckBox4Click);
+    connect(CheckBox5, &QCheckBox::clicked, this, &TPagesDlg::CheckBox5Click);
+    connect(CheckBox6, &QCheckBox::clicked, this, &TPagesDlg::CheckBox6Click);
+}
+
+std::vector<QWidget *> TPagesDlg::workingControls() const
+{
+    return { Button6, Button1, CancelBtn, HelpBtn, CheckBox1, CheckBox2, CheckBox3, CheckBox4,
+        CheckBox5, CheckBox6, Edit2, Edit1, AdvStringGrid3, Label7, Label26 };
+}
+
+void TPagesDlg::EnableAll()
+{
+    for (QWidget *control : workingControls())
+        control->setEnabled(true);
+}
+
+void TPagesDlg::DisableAll()
+{
+    for (QWidget *control : workingControls())
+        control->setEnabled(false);
+}
+
+void TPagesDlg::showAlarm(AlarmPicture picture)
+{
+    int index = static_cast<int>(picture);
+    Image2->setPixmap(ImageList2.value(index));
+    Image2->setProperty("alarmIndex", index);
+    Image2->repaint();
+}
+
+void TPagesDlg::TabSheet4Enter()
+{
+    TreeList2->setFocus(Qt::OtherFocusReason);
+}
+
+void TPagesDlg::TabSheet7Enter()
+{
+    TreeList4->setFocus(Qt::OtherFocusReason);
+}
+
+void TPagesDlg::TabSheet10Enter()
+{
+    TreeList3->setFocus(Qt::OtherFocusReason);
+}
+
+void TPagesDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the Exit button's key, and only while that button can be pressed.
+    if (event->key() == Qt::Key_Escape) {
+        if (CancelBtn->isEnabled())
+            CancelBtn->click();
+        return;
+    }
+    // Enter never closes the dialog or presses a button: only the host field acts on it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MaskEdit2 && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guardSlot([this] { MaskEdit2KeyDown(); });
+            return true;
+        }
+    }
+    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress)
+        guardSlot([this] { Edit1Click(); });
+    // Focus coming back with the window (or after a popup) is not the operator entering it.
+    if (watched == Edit2 && event->type() == QEvent::FocusIn) {
+        Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            guardSlot([this] { Edit2Enter(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+// The monitor's console: a dialog of six pages that stays open, modal, for the working life
+// of the program. Its controls keep their legacy names (also as objectName) because the
+// request layer writes engine replies straight into them. It owns the client socket the
+// request layer talks through, the status pictures and the form storage of the host and
+// port texts. It neither creates nor deletes the request layer except when connecting.
+// Every handler runs inside the slot guard; a handler that would send a request does nothing
+// while there is no request layer.
+
+#include "platform/ClientSocket.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+
+#include <vector>
+
+class BusyAnimation;
+class FormStorage;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class SocketMsg;
+
+// The pictures of ImageList2, by index.
+enum class AlarmPicture { Running = 0, Red = 1, Amber = 2, Green = 3, Stopped = 4 };
+
+class TPagesDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TPagesDlg(QWidget *parent = nullptr);
+    ~TPagesDlg() override;
+
+    void EnableAll();
+    void DisableAll();
+    // The fifteen controls EnableAll and DisableAll switch, in their order.
+    std::vector<QWidget *> workingControls() const;
+
+    // Sends one engine option (index 0 to 6) and says what its box should show afterwards.
+    bool SetConfigOption(int index);
+
+    // Puts a copy of the picture into Image2 and keeps its index in the "alarmIndex" property.
+    void showAlarm(AlarmPicture picture);
+
+    // Handlers.
+    void MaskEdit2KeyDown();
+    void Button1Click();
+    void Button6Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    void Edit1Click();
+    void Edit2Enter();
+    void TabSheet2Enter() { }
+    void TabSheet4Enter();
+    void TabSheet7Enter();
+    void TabSheet10Enter();
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet7 = nullptr;
+    QWidget *TabSheet4 = nullptr;
+    QWidget *TabSheet10 = nullptr;
+    QWidget *TabSheet9 = nullptr;
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Label26 = nullptr;
+    QPushButton *Button6 = nullptr;
+    QLabel *Image4 = nullptr;
+
+    QLabel *StaticText2 = nullptr;
+    QLineEdit *MaskEdit2 = nullptr;
+    QLabel *StaticText3 = nullptr;
+    QLineEdit *MaskEdit3 = nullptr;
+    QCheckBox *CheckBox6 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
+    QCheckBox *CheckBox4 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QCheckBox *CheckBox5 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Label7 = nullptr;
+    QTabWidget *PageControl4 = nullptr;
+    QWidget *TabSheet12 = nullptr;
+    QWidget *TabSheet13 = nullptr;
+    QTreeWidget *TreeList1 = nullptr;
+    QTableWidget *AdvStringGrid3 = nullptr;
+
+    QTreeWidget *TreeList4 = nullptr;
+    QTabWidget *PageControl5 = nullptr;
+    QWidget *TabSheet8 = nullptr;
+    QWidget *TabSheet15 = nullptr;
+    QTableWidget *AdvStringGrid5 = nullptr;
+    QTableWidget *AdvStringGrid4 = nullptr;
+
+    QTreeWidget *TreeList2 = nullptr;
+    QTabWidget *PageControl2 = nullptr;
+    QWidget *TabSheet16 = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QTableWidget *AdvStringGrid6 = nullptr;
+    QTableWidget *AdvStringGrid2 = nullptr;
+
+    QTreeWidget *TreeList3 = nullptr;
+    QTabWidget *PageControl3 = nullptr;
+    QWidget *TabSheet17 = nullptr;
+    QWidget *TabSheet6 = nullptr;
+    QTableWidget *AdvStringGrid7 = nullptr;
+    QTableWidget *AdvStringGrid1 = nullptr;
+
+    QTreeWidget *ListView2 = nullptr;
+
+    QFrame *Panel2 = nullptr;
+    BusyAnimation *Animator1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *HelpBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *Image1 = nullptr;
+
+    ClientSocket ClientSocket1;
+    QList<QPixmap> ImageList2;
+    QMenu *PopupMenu2 = nullptr;
+    QMenu *PopupMenu3 = nullptr;
+    QMenu *PopupMenu4 = nullptr;
+    QMenu *PopupMenu5 = nullptr;
+    FormStorage *FormStorage1 = nullptr; // a child of the dialog
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createPages();
+    void createStatusPage();
+    void createStateLabels();
+    QWidget *createTransactionCounts();
+    QLayout *createAlarmLight();
+    void createConfigurationPage();
+    QWidget *createOptionBoxes();
+    QWidget *createConnectionFields();
+    void createModelViews();
+    void createNodePage();
+    void createConnectorPage();
+    void createTransformerPage();
+    void createFailedTransactionsPage();
+    void createBottomPanel();
+    void createImageList();
+    void createPopupMenus();
+    void createFormStorage();
+    void connectHandlers();
+    void connectOptionBoxes();
+
+    void connectToEngine();
+    void releaseLockBeforeReconnect();
+    void setOptionBox(QCheckBox *box, int index);
+    bool sendOption(SocketMsg &msg);
+};

@@ -1,0 +1,40 @@
+// Kestrow, the engine's operator console.
+
+#include "monitor/console/DebugWindow.h"
+#include "monitor/console/KestrowMain.h"
+#include "monitor/console/RuntimeConsole.h"
+#include "monitor/console/SpinGlobe.h"
+#include "monitor/recovery/CodeEditor.h"
+#include "monitor/recovery/TransFlow.h"
+#include "platform/LibraryError.h"
+#include "platform/qt/ExceptionDisplay.h"
+#include "platform/qt/QtPrompter.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kestrow"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zarnith Kestrow"));
+    // The splash ends the program itself, after the console's lock is released.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installPrompter(std::make_unique<QtPrompter>());
+    try {
+        // Only the splash is shown; the console is made first because the splash shows it.
+        // Each window lives to the end of the program.
+        auto PagesDlg = std::make_unique<TPagesDlg>();
+        auto Form1 = std::make_unique<TForm1>(*PagesDlg);
+        auto Form2 = std::make_unique<TForm2>();
+        auto FormDebugWindow = std::make_unique<TFormDebugWindow>();
+        auto Form3 = std::make_unique<TForm3>();
+        auto FRMSpinGlobe = std::make_unique<TFRMSpinGlobe>();
+        Form1->show();
+        QApplication::exec();
+    } catch (const LibraryError &error) {
+        showException(error);
+    }
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "monitor/console/EngineRequest.h"
+
+#include "tests/monitor/console/ConsoleFixture.h"
+
+#include <QTabWidget>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// A console connected to the test server, every option box unticked.
+class EngineOptionsTest : public ConsoleFixture
+{
+protected:
+    EngineOptionsTest()
+    {
+        connectTo(*server);
+        EXPECT_TRUE(consoleLocked());
+        connectRequests = server->messages().size();
+    }
+
+    // The options sent since the connect, as (sysParam, sysValue) pairs.
+    std::vector<std::pair<std::string, std::string>> sentOptions() const
+    {
+        std::vector<std::pair<std::string, std::string>> sent;
+        std::vector<SocketMsg> messages = server->messages();
+        for (std::size_t i = connectRequests; i < messages.size(); ++i)
+            sent.emplace_back(messages[i].value("sysParam"), messages[i].value("sysValue"));
+        return sent;
+    }
+
+    std::size_t connectRequests = 0;
+};
+
+using Sent = std::vector<std::pair<std::string, std::string>>;
+
+struct BoxCase {
+    const char *name;
+    QCheckBox *TPagesDlg::*box;
+    const char *param;
+};
+
+class OptionBox : public EngineOptionsTest, public testing::WithParamInterface<BoxCase>
+{
+};
+
+} // namespace
+
+TEST_P(OptionBox, EachClickSendsTheBoxState)
+{
+    QCheckBox *box = dialog.*GetParam().box;
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked());
+
+    EXPECT_EQ(
+        sentOptions(), (Sent { { GetParam().param, "True" }, { GetParam().param, "False" } }));
+    EXPECT_TRUE(prompts->boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, OptionBox,
+    testing::Values(BoxCase { "Encryption", &TPagesDlg::CheckBox6, "Encryption" },
+        BoxCase { "TransactionMode", &TPagesDlg::CheckBox1, "Transaction Mode" },
+        BoxCase { "Audit", &TPagesDlg::CheckBox2, "Audit" },
+        BoxCase { "RestartConnectors", &TPagesDlg::CheckBox3, "Re-start Connectors" },
+        BoxCase { "HaltOnFailure", &TPagesDlg::CheckBox5, "Halt On Failure" }),
+    [](const testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EngineOptionsTest, HaltOnFailureSendsTheCountAsTyped)
+{
+    dialog.Edit1->setText(QStringLiteral("x5"));
+    QTest::mouseClick(dialog.CheckBox5, Qt::LeftButton);
+
+    std::vector<RecordedRequest> recorded = server->requests();
+    EXPECT_EQ(recorded.back().strings,
+        (std::vector<std::string> { "sysClientId", "Kestrow", "sysDebug", "True",
+            "sysNumbOfFailures", "x5", "sysParam", "Halt On Failure", "sysReply", "True",
+            "sysRequest", "Set Console Param", "sysValue", "True" }));
+}
+
+TEST_F(EngineOptionsTest, TickingMailSendsTheAddressThenTheFlag)
+{
+    dialog.Edit2->setText(QStringLiteral(" ops@example.org \t"));
+    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+
+    EXPECT_EQ(
+        sentOptions(), (Sent { { "EMail", " ops@example.org" }, { "Email On Failure", "True" } }));
+    EXPECT_TRUE(dialog.CheckBox4->isChecked());
+    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral(" ops@example.org \t"));
+}
+
+TEST_F(EngineOptionsTest, UntickingMailSendsOnlyTheFlag)
+{
+    dialog.CheckBox4->setChecked(true);
+    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+    EXPECT_EQ(sentOptions(), (Sent { { "Email On Failure", "False" } }));
+    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+}
+
+namespace
+{
+
+class BadAddress : public EngineOptionsTest, public testing::WithParamInterface<const char *>
+{
+};
+
+} // namespace
+
+TEST_P(BadAddress, IsRefusedBeforeAnythingIsSent)
+{
+    dialog.Edit2->setText(QLatin1String(GetParam()));
+    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+
+    EXPECT_EQ(prompts->boxes(),
+        (std::vector<PromptRecord> {
+            { "", "ERR: No or invalid email address", PromptButtons::Ok, PromptIcon::Error } }));
+    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+    EXPECT_TRUE(sentOptions().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, BadAddress,
+    testing::Values("ops.example.org", "   ", "", " \t"),
+    [](const testing::TestParamInfo<const char *> &info) { return std::to_string(info.index); });
+
+TEST_F(EngineOptionsTest, RefusedOptionPutsTheBoxBack)
+{
+    server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "read only" } });
+    QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
+
+    EXPECT_FALSE(dialog.CheckBox2->isChecked());
+    EXPECT_EQ(
+        prompts->texts(), std::vector<std::string> { "EngineRequest::Request() - read only" });
+    EXPECT_EQ(sentOptions(), (Sent { { "Audit", "True" } }));
+}
+
+TEST_F(EngineOptionsTest, RefusedAddressSendsNoFlag)
+{
+    dialog.Edit2->setText(QStringLiteral("ops@example.org"));
+    server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "bad address" } });
+    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+
+    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+    EXPECT_EQ(sentOptions(), (Sent { { "EMail", "ops@example.org" } }));
+}
+
+TEST_F(EngineOptionsTest, UnreachableEngineShowsOneErrorAndPutsTheBoxBack)
+{
+    server->stop();
+    QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
+
+    EXPECT_FALSE(dialog.CheckBox2->isChecked());
+    ASSERT_EQ(prompts->boxes().size(), 1u);
+    EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Kestrow");
+    EXPECT_TRUE(sentOptions().empty());
+}
+
+TEST_F(EngineOptionsTest, ClickIntoTheCountUnticksHaltOnce)
+{
+    dialog.CheckBox5->setChecked(true);
+    dialog.Edit1->setText(QStringLiteral("3"));
+    QTest::mouseClick(dialog.Edit1, Qt::LeftButton);
+    QTest::mouseClick(dialog.Edit1, Qt::LeftButton);
+
+    EXPECT_FALSE(dialog.CheckBox5->isChecked());
+    EXPECT_EQ(sentOptions(), (Sent { { "Halt On Failure", "False" } }));
+    EXPECT_EQ(server->messages().back().value("sysNumbOfFailures"), "3");
+}
+
+TEST_F(EngineOptionsTest, EnteringTheAddressUnticksMailAndSendsOnlyTheFlag)
+{
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.CheckBox4->setChecked(true);
+    dialog.PageControl1->setCurrentWidget(dialog.TabSheet2);
+    dialog.CheckBox4->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+    EXPECT_EQ(sentOptions(), (Sent { { "Email On Failure", "False" } }));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit2"))
+        << "the focus stays in the address field";
+}

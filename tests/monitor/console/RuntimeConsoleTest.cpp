@@ -1,0 +1,271 @@
+#include "monitor/console/RuntimeConsole.h"
+
+#include "monitor/console/ConsoleGuard.h"
+#include "platform/LibraryError.h"
+#include "platform/qt/IniFile.h"
+#include "platform/qt/SlotGuard.h"
+#include "tests/monitor/console/ConsoleFixture.h"
+#include "widgets/BusyAnimation.h"
+
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QHeaderView>
+
+namespace
+{
+
+class RuntimeConsoleTest : public ConsoleFixture
+{
+protected:
+    std::vector<std::string> tabTitles(QTabWidget *tabs) const
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles.push_back(toStdString(tabs->tabText(i)));
+        return titles;
+    }
+
+    // The objectNames of the dialog's own controls that are switched off (or on) themselves,
+    // not merely inside a disabled parent; Qt's internal parts (scroll buttons) left out.
+    std::set<std::string> namedWidgets(bool enabled) const
+    {
+        std::set<std::string> names;
+        for (QWidget *widget : dialog.findChildren<QWidget *>()) {
+            QString name = widget->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))
+                || name.startsWith(QLatin1String("Scroll")))
+                continue;
+            if (widget->testAttribute(Qt::WA_ForceDisabled) != enabled)
+                names.insert(toStdString(name));
+        }
+        return names;
+    }
+};
+
+const std::set<std::string> WorkingControls = { "Button6", "Button1", "CancelBtn", "HelpBtn",
+    "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "Edit2", "Edit1",
+    "AdvStringGrid3", "Label7", "Label26" };
+
+} // namespace
+
+TEST_F(RuntimeConsoleTest, StartsAsBuilt)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zarnith Kestrow"));
+    EXPECT_EQ(dialog.size(), QSize(638, 385));
+    EXPECT_EQ(tabTitles(dialog.PageControl1),
+        (std::vector<std::string> { "Status", "Configuration", "Node Management",
+            "Connector Management", "Transformer Management", "Failed Transactions" }));
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(shownState(dialog),
+        (ShownState { "Start Engine", "Unknown", "0", "0", "0", "0", -1, "------",
+            toStdString(dialog.Edit2->text()), "1" }));
+    EXPECT_EQ(dialog.MaskEdit3->text(), QStringLiteral("    "));
+    EXPECT_EQ(dialog.ClientSocket1.port(), 4000);
+    EXPECT_EQ(dialog.ClientSocket1.target(), "");
+    EXPECT_EQ(namedWidgets(false), (std::set<std::string> { "Edit1", "Edit2", "Label26" }));
+    EXPECT_TRUE(dialog.Image2->pixmap().isNull());
+    EXPECT_EQ(dialog.ImageList2.size(), 5);
+    for (const QPixmap &picture : dialog.ImageList2)
+        EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(RuntimeConsoleTest, ListsAndGridsStartEmptyWithTheirHeaders)
+{
+    std::vector<std::string> headers;
+    for (int i = 0; i < dialog.ListView2->columnCount(); ++i)
+        headers.push_back(toStdString(dialog.ListView2->headerItem()->text(i)));
+    EXPECT_EQ(headers,
+        (std::vector<std::string> { "Id", "Date/Time", "Model", "Initiated By", "Error Message",
+            "Connector Involved", "Recovery Points" }));
+    EXPECT_FALSE(dialog.ListView2->header()->sectionsClickable());
+    EXPECT_EQ(dialog.ListView2->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog.TreeList1->headerItem()->text(0), QStringLiteral("Business Processes"));
+    EXPECT_EQ(dialog.TreeList2->headerItem()->text(0), QStringLiteral("Connector List"));
+    EXPECT_EQ(dialog.TreeList3->headerItem()->text(0), QStringLiteral("Transformer List"));
+    EXPECT_EQ(dialog.TreeList4->headerItem()->text(0), QStringLiteral("Node Controller List"));
+    EXPECT_EQ(dialog.AdvStringGrid3->columnCount(), 4);
+    for (QTableWidget *grid : { dialog.AdvStringGrid1, dialog.AdvStringGrid2, dialog.AdvStringGrid4,
+             dialog.AdvStringGrid5, dialog.AdvStringGrid6, dialog.AdvStringGrid7 }) {
+        EXPECT_TRUE(grid->isHidden()) << toStdString(grid->objectName());
+        EXPECT_EQ(grid->columnCount(), 2);
+    }
+}
+
+TEST_F(RuntimeConsoleTest, PopupMenusHoldTheirItems)
+{
+    auto items = [](QMenu *menu) {
+        std::vector<std::string> texts;
+        for (QAction *action : menu->actions())
+            texts.push_back(action->isSeparator() ? "-" : toStdString(action->text()));
+        return texts;
+    };
+    EXPECT_EQ(items(dialog.PopupMenu2),
+        (std::vector<std::string> { "Edit", "-", "Suspend", "Activate", "-", "Delete" }));
+    EXPECT_EQ(items(dialog.PopupMenu3),
+        (std::vector<std::string> { "Delete ", "-", "Recovery manager" }));
+    EXPECT_EQ(items(dialog.PopupMenu4), (std::vector<std::string> { "Run", "Halt" }));
+    EXPECT_EQ(items(dialog.PopupMenu5), (std::vector<std::string> { "Stop Node" }));
+}
+
+TEST_F(RuntimeConsoleTest, DisableAllAndEnableAllSwitchExactlyTheWorkingControls)
+{
+    std::set<std::string> enabledBefore = namedWidgets(true);
+
+    dialog.DisableAll();
+    std::set<std::string> disabled = namedWidgets(false);
+    dialog.EnableAll();
+    std::set<std::string> disabledAfterEnable = namedWidgets(false);
+
+    EXPECT_EQ(disabled, WorkingControls);
+    EXPECT_TRUE(disabledAfterEnable.empty());
+    for (const char *stays : { "MaskEdit2", "MaskEdit3", "TreeList1", "TreeList2", "TreeList3",
+             "TreeList4", "ListView2", "PageControl1" })
+        EXPECT_TRUE(enabledBefore.count(stays)) << stays;
+}
+
+namespace
+{
+
+struct PageEntryCase {
+    const char *name;
+    const char *page;
+    const char *focused;
+};
+
+class PageEntry : public RuntimeConsoleTest, public testing::WithParamInterface<PageEntryCase>
+{
+};
+
+} // namespace
+
+TEST_P(PageEntry, ServletPagePutsTheFocusOnItsTree)
+{
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.PageControl1->setCurrentWidget(
+        dialog.findChild<QWidget *>(QLatin1String(GetParam().page)));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(GetParam().focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageEntry,
+    testing::Values(PageEntryCase { "ConnectorManagement", "TabSheet4", "TreeList2" },
+        PageEntryCase { "NodeManagement", "TabSheet7", "TreeList4" },
+        PageEntryCase { "TransformerManagement", "TabSheet10", "TreeList3" }),
+    [](const testing::TestParamInfo<PageEntryCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RuntimeConsoleTest, EscapeLeavesOnlyWhileExitCanBePressed)
+{
+    dialog.hide();
+    QTimer::singleShot(0, &dialog, [this] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+
+    dialog.DisableAll();
+    bool stillOpen = false;
+    QTimer::singleShot(0, &dialog, [this, &stillOpen] {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        stillOpen = dialog.isVisible();
+        dialog.close(); // the close box works whatever the state
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(RuntimeConsoleTest, EnterInThePortFieldDoesNothing)
+{
+    connectTo(QStringLiteral("127.0.0.1"), QString::number(server->port()));
+    dialog.MaskEdit2->setFocus();
+    server->waitForConnections(3, std::chrono::seconds(2));
+    std::size_t before = server->requests().size();
+    QTest::keyClick(dialog.MaskEdit3, Qt::Key_Return);
+    QTest::keyClicks(dialog.MaskEdit2, QStringLiteral("x"));
+    EXPECT_EQ(server->requests().size(), before);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(RuntimeConsoleTest, HostAndPortTextsAreStoredAndRestored)
+{
+    dialog.MaskEdit2->setText(QStringLiteral("localhost"));
+    dialog.MaskEdit3->setText(QStringLiteral("4100"));
+    dialog.reject();
+    EXPECT_EQ(IniFile(iniPath()).value("TPagesDlg", "MaskEdit2_Text"), "localhost");
+    EXPECT_EQ(IniFile(iniPath()).value("TPagesDlg", "MaskEdit3_Text"), "4100");
+    EXPECT_EQ(IniFile(iniPath()).value("TPagesDlg", "MinMaxPos"), "-1,-1,-1,-1");
+
+    dialog.MaskEdit2->clear();
+    dialog.MaskEdit3->setText(QStringLiteral("4000"));
+    dialog.show();
+    EXPECT_EQ(dialog.MaskEdit2->text(), QStringLiteral("localhost"));
+    EXPECT_EQ(dialog.MaskEdit3->text(), QStringLiteral("4100"));
+}
+
+TEST_F(RuntimeConsoleTest, GuardedStepShowsRuntimeErrorsUnderItsLabel)
+{
+    std::vector<std::string> reached;
+    guardSlot([&] {
+        EXPECT_FALSE(guarded("Delete Model ", [] { throw std::runtime_error("boom"); }));
+        reached.push_back("after runtime error");
+        EXPECT_FALSE(guarded("Delete Model ", [] { throw SocketError("Connection reset", 104); }));
+        reached.push_back("after socket error");
+        guarded("Delete Model ", [] { throw std::logic_error("passes on"); });
+        reached.push_back("after logic error");
+    });
+
+    EXPECT_EQ(reached, (std::vector<std::string> { "after runtime error", "after socket error" }));
+    EXPECT_EQ(prompts->boxes(),
+        (std::vector<PromptRecord> {
+            { "", "Delete Model boom", PromptButtons::Ok, PromptIcon::Error },
+            { "Zarnith Kestrow", "Connection reset", PromptButtons::Ok, PromptIcon::Error },
+            { "Zarnith Kestrow", "passes on", PromptButtons::Ok, PromptIcon::Error } }));
+}
+
+namespace
+{
+
+struct HintCase {
+    const char *name;
+    const char *control;
+    const char *hint;
+};
+
+class ControlHint : public RuntimeConsoleTest, public testing::WithParamInterface<HintCase>
+{
+};
+
+} // namespace
+
+TEST_P(ControlHint, ShowsItsHintWordForWord)
+{
+    auto *control = dialog.findChild<QWidget *>(QLatin1String(GetParam().control));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(toStdString(control->toolTip()), GetParam().hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, ControlHint,
+    testing::Values(HintCase { "HostField", "MaskEdit2",
+                        "Type in here the host name on which the exngine is running" },
+        HintCase {
+            "PortField", "MaskEdit3", "Type in here the port number for the engine service" },
+        HintCase { "ServletsRunning", "Label5",
+            "The number of Servlets running thoughout the infrastructure." },
+        HintCase { "TransactionsCount", "Label2",
+            "The number of transactions that have occured since last refresh." },
+        HintCase { "Encryption", "CheckBox6",
+            "When enableddata transmitted though the network during a transaction will be "
+            "encrypted." },
+        HintCase { "Audit", "CheckBox2",
+            "When eanble an audit trail of the data exchanges during each transaction is "
+            "maintained on the host running the Engine." },
+        HintCase { "AlarmStatus", "Label26",
+            "Green  - indicates no transaction failures. \nAmber  - indicates that there "
+            "have been some failures; run the recovery manager to see details of failures. "
+            "\nRed     - indicates the Engine is halted." },
+        HintCase { "Refresh", "Button1", "Press to refresh the Kestrow's view of the Engine." },
+        HintCase { "Exit", "CancelBtn", "Press to leave the Kestrow." },
+        HintCase { "StatusBar", "StatusBar1",
+            "Will display various messages of Engine state and error information." }),
+    [](const testing::TestParamInfo<HintCase> &info) { return std::string(info.param.name); });
