@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char *const InvalidPropertyValue = "Invalid property value";
 const char *const StreamReadError = "Stream read error";
@@ -14,14 +15,18 @@ const char *const StreamReadError = "Stream read error";
 } // namespace
 
 TFiler::TFiler(TStream &stream, std::size_t bufferSize)
-    : m_stream(stream), m_buffer(std::make_unique<char[]>(std::max<std::size_t>(bufferSize, 16))),
-      m_bufferSize(std::max<std::size_t>(bufferSize, 16))
+    : m_stream(stream)
+    , m_buffer(std::make_unique<char[]>(std::max<std::size_t>(bufferSize, 16)))
+    , m_bufferSize(std::max<std::size_t>(bufferSize, 16))
 {
 }
 
 TFiler::~TFiler() = default;
 
-TWriter::TWriter(TStream &stream, std::size_t bufferSize) : TFiler(stream, bufferSize) {}
+TWriter::TWriter(TStream &stream, std::size_t bufferSize)
+    : TFiler(stream, bufferSize)
+{
+}
 
 TWriter::~TWriter()
 {
@@ -90,12 +95,15 @@ void TWriter::putLittleEndian(std::uint32_t value, std::size_t count)
         putByte(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-TReader::TReader(TStream &stream, std::size_t bufferSize) : TFiler(stream, bufferSize) {}
+TReader::TReader(TStream &stream, std::size_t bufferSize)
+    : TFiler(stream, bufferSize)
+{
+}
 
 TReader::~TReader()
 {
-    m_stream.setPosition(m_stream.position() -
-                         static_cast<std::int64_t>(m_bufferEnd - m_bufferPosition));
+    m_stream.setPosition(
+        m_stream.position() - static_cast<std::int64_t>(m_bufferEnd - m_bufferPosition));
 }
 
 bool TReader::endOfList()
@@ -107,6 +115,20 @@ bool TReader::endOfList()
 
 std::string TReader::readString()
 {
+    std::string text(readStringLength(), '\0');
+    takeBytes(text.data(), text.size());
+    return text;
+}
+
+std::string_view TReader::readStringView()
+{
+    m_scratch.resize(readStringLength());
+    takeBytes(m_scratch.data(), m_scratch.size());
+    return m_scratch;
+}
+
+std::uint32_t TReader::readStringLength()
+{
     std::uint8_t type = takeByte();
     std::uint32_t length = 0;
     if (type == static_cast<std::uint8_t>(ValueType::String))
@@ -115,12 +137,11 @@ std::string TReader::readString()
         length = takeLittleEndian(4);
     else
         throw ReadError(InvalidPropertyValue);
-    // A hostile length must not make us allocate what the stream cannot hold.
-    if (static_cast<std::int64_t>(length) > remaining())
+    // A hostile length must not make us allocate what the stream cannot hold. (Asking the
+    // stream costs a system call, so only when the buffer does not hold the bytes already.)
+    if (length > m_bufferEnd - m_bufferPosition && static_cast<std::int64_t>(length) > remaining())
         throw ReadError(StreamReadError);
-    std::string text(length, '\0');
-    takeBytes(text.data(), length);
-    return text;
+    return length;
 }
 
 std::int32_t TReader::readInteger()
@@ -139,8 +160,8 @@ std::int32_t TReader::readInteger()
 
 std::int64_t TReader::remaining() const
 {
-    return static_cast<std::int64_t>(m_bufferEnd - m_bufferPosition) + m_stream.size() -
-           m_stream.position();
+    return static_cast<std::int64_t>(m_bufferEnd - m_bufferPosition) + m_stream.size()
+        - m_stream.position();
 }
 
 void TReader::checkValue(ValueType expected)

@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_bufferSize;
     std::size_t m_bufferPosition = 0; // next byte to read or write
-    std::size_t m_bufferEnd = 0;      // reader: bytes held in the buffer
+    std::size_t m_bufferEnd = 0; // reader: bytes held in the buffer
 };
 
 class TWriter final : public TFiler
@@ -94,6 +94,8 @@ public:
     // True when the next value is the list end; the value is looked at, not consumed.
     bool endOfList();
     std::string readString();
+    // The same, as a view of the reader's own storage: valid until the next value is read.
+    std::string_view readStringView();
     std::int32_t readInteger();
     // 09 is true; any other byte is false.
     bool readBoolean() { return takeByte() == static_cast<std::uint8_t>(ValueType::True); }
@@ -119,5 +121,8 @@ private:
     // Reads more of the stream into the buffer; "Stream read error" when nothing is left.
     void fillBuffer();
 
+    std::uint32_t readStringLength();
+
     int m_nestingDepth = 0;
+    std::string m_scratch;
 };

@@ -58,7 +58,8 @@ void TFileStream::write(const char *buffer, std::size_t size)
 
 std::int64_t TFileStream::size() const
 {
-    struct stat status{};
+    struct stat status {
+    };
     if (::fstat(m_fd, &status) != 0)
         return m_position;
     return std::max<std::int64_t>(status.st_size, m_position);
@@ -81,6 +82,8 @@ std::size_t TMemoryStream::read(char *buffer, std::size_t size)
 
 void TMemoryStream::write(const char *buffer, std::size_t size)
 {
+    if (size == 0)
+        return;
     if (m_position == m_bytes.size()) {
         m_bytes.append(buffer, size);
     } else {

@@ -54,7 +54,10 @@ class TMemoryStream final : public TStream
 public:
     TMemoryStream() = default;
     // A stream holding bytes, positioned at their start.
-    explicit TMemoryStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit TMemoryStream(std::string bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
 
     std::size_t read(char *buffer, std::size_t size) override;
     void write(const char *buffer, std::size_t size) override;

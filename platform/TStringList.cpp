@@ -4,14 +4,15 @@
 
 std::size_t TStringList::add(std::string text, TObject *object)
 {
-    m_lines.push_back({std::move(text), object});
+    m_lines.push_back({ std::move(text), object });
     return m_lines.size() - 1;
 }
 
 void TStringList::insert(std::size_t index, std::string text, TObject *object)
 {
     checkIndex(index, m_lines.size() + 1);
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), {std::move(text), object});
+    m_lines.insert(
+        m_lines.begin() + static_cast<std::ptrdiff_t>(index), { std::move(text), object });
 }
 
 void TStringList::remove(std::size_t index)
@@ -79,10 +80,10 @@ void TStringList::setText(const std::string &text)
     while (start < text.size()) {
         std::size_t stop = text.find_first_of("\r\n", start);
         if (stop == std::string::npos) {
-            m_lines.push_back({text.substr(start), nullptr});
+            m_lines.push_back({ text.substr(start), nullptr });
             break;
         }
-        m_lines.push_back({text.substr(start, stop - start), nullptr});
+        m_lines.push_back({ text.substr(start, stop - start), nullptr });
         start = stop + 1;
         if (text[stop] == '\r' && start < text.size() && text[start] == '\n')
             ++start;

@@ -14,8 +14,7 @@ class TObject;
 class TStringList
 {
 public:
-    struct Line
-    {
+    struct Line {
         std::string text;
         TObject *object = nullptr; // not owned
         bool operator==(const Line &) const = default;
@@ -23,7 +22,10 @@ public:
 
     // Appends a line and returns its index.
     std::size_t add(std::string text, TObject *object = nullptr);
-    std::size_t addObject(std::string text, TObject *object) { return add(std::move(text), object); }
+    std::size_t addObject(std::string text, TObject *object)
+    {
+        return add(std::move(text), object);
+    }
     void insert(std::size_t index, std::string text, TObject *object = nullptr);
     void remove(std::size_t index);
     void clear() { m_lines.clear(); }
