@@ -1,0 +1,28 @@
+#include "designer/ModalDialogs.h"
+
+#include <QDialog>
+
+namespace
+{
+
+DialogRunner &installedRunner()
+{
+    static DialogRunner runner;
+    return runner;
+}
+
+} // namespace
+
+int runDialog(QDialog &dialog)
+{
+    if (const DialogRunner &runner = installedRunner())
+        return runner(dialog);
+    return dialog.exec();
+}
+
+DialogRunner installDialogRunner(DialogRunner runner)
+{
+    DialogRunner previous = std::move(installedRunner());
+    installedRunner() = std::move(runner);
+    return previous;
+}
