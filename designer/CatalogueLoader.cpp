@@ -1,6 +1,6 @@
 #include "designer/CatalogueLoader.h"
 
-#include "designer/ServletSpecReader.h"
+#include "designer/ServletDescriptionReader.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
 #include "model/SocketMsg.h"

@@ -1,4 +1,4 @@
-#include "designer/ServletSpecReader.h"
+#include "designer/ServletDescriptionReader.h"
 
 #include "model/OBJConnector.h"
 #include "model/OBJConnectorObject.h"

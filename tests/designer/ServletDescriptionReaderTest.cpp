@@ -1,4 +1,4 @@
-#include "designer/ServletSpecReader.h"
+#include "designer/ServletDescriptionReader.h"
 
 #include "model/OBJConnector.h"
 #include "model/OBJConnectorObject.h"
@@ -98,7 +98,7 @@ const ListRow listRows[] = {
 INSTANTIATE_TEST_SUITE_P(Replies, ServletListTest, testing::ValuesIn(listRows),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ServletSpecReaderTest, EntryNamesJoinHostAndType)
+TEST(ServletDescriptionReaderTest, EntryNamesJoinHostAndType)
 {
     ServletListing mail { "Mail", "Connector", "h1" };
     EXPECT_EQ(servletEntryName(mail), "h1:Mail");
@@ -150,7 +150,7 @@ const ConnectorRow connectorRows[] = {
 INSTANTIATE_TEST_SUITE_P(Replies, ConnectorSpecTest, testing::ValuesIn(connectorRows),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ServletSpecReaderTest, ConnectorObjectsBelongToTheirConnector)
+TEST(ServletDescriptionReaderTest, ConnectorObjectsBelongToTheirConnector)
 {
     TConnector connector("h1:Mail", "h1:Mail");
     readConnectorSpec({ { "Field0", "x:y.Customer.Id" } }, connector, {});
@@ -158,7 +158,7 @@ TEST(ServletSpecReaderTest, ConnectorObjectsBelongToTheirConnector)
     EXPECT_EQ(connector.getConnectorObjects().begin()->second->getOwner(), &connector);
 }
 
-TEST(ServletSpecReaderTest, PumpRunsAfterEachFieldAndMethod)
+TEST(ServletDescriptionReaderTest, PumpRunsAfterEachFieldAndMethod)
 {
     TConnector connector("h1:Mail", "h1:Mail");
     int pumps = 0;
