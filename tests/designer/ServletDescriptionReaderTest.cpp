@@ -8,6 +8,8 @@
 #include "model/Objservletparam.h"
 #include "model/SocketMsg.h"
 
+#include "tests/designer/CollectionContent.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -25,29 +27,12 @@ struct ConnectorContent {
     bool operator==(const ConnectorContent &) const = default;
 };
 
-template <class Collection> std::vector<std::string> codesOf(const Collection &collection)
-{
-    std::vector<std::string> codes;
-    for (const auto &[code, element] : collection)
-        codes.push_back(element->getName());
-    return codes;
-}
-
-template <class Collection>
-std::map<std::string, std::string> paramsOf(const Collection &collection)
-{
-    std::map<std::string, std::string> params;
-    for (const auto &[code, param] : collection)
-        params[param->getCode()] = param->getName();
-    return params;
-}
-
 ConnectorContent contentOf(const TConnector &connector)
 {
     ConnectorContent content;
     for (const auto &[code, object] : connector.getConnectorObjects())
         content.objects[object->getName()]
-            = { codesOf(object->getFields()), codesOf(object->getMethods()) };
+            = { namesOf(object->getFields()), namesOf(object->getMethods()) };
     content.params = paramsOf(connector.getParams());
     return content;
 }
@@ -189,7 +174,7 @@ TEST_P(TransformerSpecTest, FillsMethodsAndParameters)
 {
     TTransformer transformer("h2:Calc", "h2:Calc");
     readTransformerSpec(GetParam().reply, transformer, {});
-    TransformerContent content { codesOf(transformer.getMethods()),
+    TransformerContent content { namesOf(transformer.getMethods()),
         paramsOf(transformer.getParams()) };
     EXPECT_EQ(content, GetParam().expected);
 }

@@ -6,6 +6,7 @@
 #include "model/Objconnectorobjectfield.h"
 #include "model/Objservletmethod.h"
 #include "model/Objservletparam.h"
+#include "tests/designer/CollectionContent.h"
 #include "tests/designer/DesignerFixture.h"
 #include "tests/support/ScriptedServer.h"
 #include "widgets/IpEdit.h"
@@ -35,23 +36,6 @@ struct EntryContent {
 
     bool operator==(const EntryContent &) const = default;
 };
-
-template <class Collection> std::vector<std::string> namesOf(const Collection &collection)
-{
-    std::vector<std::string> names;
-    for (const auto &[code, element] : collection)
-        names.push_back(element->getName());
-    return names;
-}
-
-template <class Collection>
-std::map<std::string, std::string> paramsOf(const Collection &collection)
-{
-    std::map<std::string, std::string> params;
-    for (const auto &[code, param] : collection)
-        params[param->getCode()] = param->getName();
-    return params;
-}
 
 std::map<std::string, EntryContent> connectorCatalogue()
 {

@@ -102,6 +102,15 @@ protected:
         connectTo(QStringLiteral("127.0.0.1"), QString::number(target.port()));
     }
 
+    // A request layer made directly on the test server, without a connect.
+    EngineRequest &makeRequestLayer()
+    {
+        dialog.ClientSocket1.setAddress("127.0.0.1");
+        dialog.ClientSocket1.setPort(server->port());
+        setEngineRequest(std::make_unique<EngineRequest>(dialog));
+        return *engineRequest();
+    }
+
     // The requests the server received, probes left out, by their "sysRequest".
     static std::vector<std::string> requestNames(const ScriptedServer &target)
     {

@@ -23,14 +23,6 @@ namespace
 class EngineRequestTest : public ConsoleFixture
 {
 protected:
-    EngineRequest &makeRequestLayer()
-    {
-        dialog.ClientSocket1.setAddress("127.0.0.1");
-        dialog.ClientSocket1.setPort(server->port());
-        setEngineRequest(std::make_unique<EngineRequest>(dialog));
-        return *engineRequest();
-    }
-
     PromptRecord errorBox(const std::string &text) const
     {
         return { "", text, PromptButtons::Ok, PromptIcon::Error };

@@ -13,13 +13,6 @@ namespace
 class EngineStateTest : public ConsoleFixture
 {
 protected:
-    EngineRequest &makeRequestLayer()
-    {
-        dialog.ClientSocket1.setAddress("127.0.0.1");
-        dialog.ClientSocket1.setPort(server->port());
-        setEngineRequest(std::make_unique<EngineRequest>(dialog));
-        return *engineRequest();
-    }
 
     const ShownState initial = shownState(dialog);
 };
