@@ -1,0 +1,119 @@
+// standin-engine: the stand-in for the transaction engine's server. Listens on the public
+// ports (default 127.0.0.1:3491 for the designer and 127.0.0.1:4000 for the monitor, one
+// shared state) and, when asked, on a control port. Prints every bound port on standard
+// output, one per line (the public ports in the order given, then the control port), before
+// it serves; ends cleanly on SIGINT or SIGTERM.
+
+#include "engine/core/SeedLoader.h"
+#include "engine/server/EngineHost.h"
+#include "engine/server/EngineServer.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+struct ListenAddress
+{
+    std::string address;
+    int port = 0;
+};
+
+// "HOST:PORT", ":PORT" or "PORT"; without a host the port is bound on loopback.
+std::optional<ListenAddress> parseListenAddress(const std::string &text)
+{
+    std::size_t colon = text.rfind(':');
+    std::string host = colon == std::string::npos ? "" : text.substr(0, colon);
+    std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    int number = std::stoi(port);
+    if (number > 65535)
+        return std::nullopt;
+    if (host == "localhost" || host.empty())
+        host = "127.0.0.1";
+    return ListenAddress{host, number};
+}
+
+struct CommandLine
+{
+    std::vector<std::string> listen;
+    std::string control;
+    std::string seed = "default";
+    std::string clock;
+};
+
+int serve(const CommandLine &line, EngineHost &host)
+{
+    EngineServer server(host);
+    std::vector<int> ports;
+    try {
+        for (const std::string &text : line.listen.empty() ? std::vector<std::string>{"3491", "4000"} : line.listen) {
+            auto address = parseListenAddress(text);
+            if (!address)
+                throw std::invalid_argument("Invalid listen address '" + text + "'");
+            ports.push_back(server.listen(address->address, address->port));
+        }
+        if (!line.control.empty()) {
+            auto address = parseListenAddress(line.control);
+            if (!address)
+                throw std::invalid_argument("Invalid control address '" + line.control + "'");
+            ports.push_back(server.listenControl(address->address, address->port));
+        }
+    } catch (const std::exception &error) {
+        std::cerr << "standin-engine: " << error.what() << "\n";
+        return 1;
+    }
+    host.setListenSwitch([&server](bool enabled) { return server.setListening(enabled); });
+    for (int port : ports)
+        std::cout << port << "\n";
+    std::cout.flush();
+    server.start();
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    host.setListenSwitch({});
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Stand-in for the transaction engine's server"};
+    CommandLine line;
+    app.add_option("--listen", line.listen, "HOST:PORT to serve (repeatable; port 0 picks a free port)");
+    app.add_option("--control", line.control, "HOST:PORT of the control port (off unless given)");
+    app.add_option("--seed", line.seed, "seed name (default, empty, edge) or JSON file");
+    app.add_option("--clock", line.clock, "fixed time \"YYYY-MM-DD HH:MM:SS\" (default: the system clock)");
+    CLI11_PARSE(app, argc, argv);
+
+    // Worker threads inherit this mask, so only sigwait below sees the stop signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    EngineState state;
+    try {
+        state = loadSeed(line.seed, defaultSeedDirectory());
+    } catch (const SeedError &error) {
+        std::cerr << "standin-engine: " << error.what() << "\n";
+        return 1;
+    }
+    EngineHost host(std::move(state), line.seed, defaultSeedDirectory());
+    if (!line.clock.empty() && !host.setClock(line.clock)) {
+        std::cerr << "standin-engine: invalid --clock '" << line.clock << "'\n";
+        return 1;
+    }
+    return serve(line, host);
+}

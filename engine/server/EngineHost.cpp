@@ -1,0 +1,162 @@
+#include "engine/server/EngineHost.h"
+
+#include "engine/core/DateText.h"
+#include "engine/core/RequestHandler.h"
+#include "engine/core/SeedLoader.h"
+#include "platform/Clock.h"
+
+namespace {
+
+SocketMsg controlSuccess()
+{
+    return SocketMsg{{"sysResultStatus", "0"}};
+}
+
+SocketMsg controlRefusal(const std::string &reason)
+{
+    return SocketMsg{{"sysResultStatus", "-1"}, {"sysResultString", reason}};
+}
+
+} // namespace
+
+EngineHost::EngineHost(EngineState state, std::string seed, std::string seedDirectory)
+    : m_state(std::move(state)), m_clock(std::make_unique<SystemClock>()), m_seed(std::move(seed)),
+      m_seedDirectory(std::move(seedDirectory))
+{
+}
+
+EngineHost::~EngineHost() = default;
+
+bool EngineHost::setClock(const std::string &now)
+{
+    auto time = parseDate(now);
+    if (!time)
+        return false;
+    std::unique_lock lock(m_stateMutex);
+    m_clock = std::make_unique<ManualClock>(*time);
+    return true;
+}
+
+std::string EngineHost::nowText()
+{
+    return formatDate(m_clock->now());
+}
+
+Reply EngineHost::handle(const SocketMsg &request, const PeerInfo &peer, bool applyToState, std::string &time)
+{
+    if (!applyToState) {
+        std::shared_lock lock(m_stateMutex);
+        EngineState untouched = m_state;
+        time = nowText();
+        return handleRequest(untouched, request, peer, *m_clock);
+    }
+    if (isReadOnlyRequest(request)) {
+        std::shared_lock lock(m_stateMutex);
+        time = nowText();
+        return handleRequest(m_state, request, peer, *m_clock);
+    }
+    std::unique_lock lock(m_stateMutex);
+    time = nowText();
+    return handleRequest(m_state, request, peer, *m_clock);
+}
+
+Response EngineHost::serve(const SocketMsg &request, const std::string &peerAddress, int localPort)
+{
+    std::optional<Fault> fault;
+    {
+        std::lock_guard lock(m_faultMutex);
+        fault = m_faults.take(request.value("sysRequest"));
+    }
+    JournalEntry entry{"message", localPort, {}, request, {}, {}};
+    Reply reply = handle(request, PeerInfo{peerAddress, localPort}, !fault || fault->apply, entry.time);
+    entry.note = reply.note;
+    entry.fault = fault ? fault->kindName : reply.withheld ? "withheld" : "";
+    m_journal.record(std::move(entry));
+    if (fault)
+        return faultResponse(*fault, reply.message);
+    if (reply.withheld)
+        return Response{{}, Response::Ending::AwaitClientClose};
+    return replyResponse(reply.message);
+}
+
+void EngineHost::noteConnection(const std::string &kind, int localPort)
+{
+    std::shared_lock lock(m_stateMutex);
+    m_journal.record({kind, localPort, nowText(), {}, {}, {}});
+}
+
+void EngineHost::noteMalformed(const SocketMsg &request, int localPort)
+{
+    std::shared_lock lock(m_stateMutex);
+    m_journal.record({"malformed", localPort, nowText(), request, {}, "odd count of strings"});
+}
+
+SocketMsg EngineHost::control(const SocketMsg &request)
+{
+    const std::string &name = request.value("sysRequest");
+    if (name == "StandIn Reset")
+        return reset(request);
+    if (name == "StandIn Listen")
+        return switchListening(request);
+    if (name == "StandIn Journal")
+        return m_journal.listing();
+    if (name == "StandIn Clear Journal") {
+        m_journal.clear();
+        return controlSuccess();
+    }
+    if (name == "StandIn Set Clock")
+        return setClock(request.value("sysNow")) ? controlSuccess()
+                                                 : controlRefusal("Invalid time '" + request.value("sysNow") + "'");
+    if (name == "StandIn Fault" || name == "StandIn Clear Faults") {
+        std::lock_guard lock(m_faultMutex);
+        if (name == "StandIn Clear Faults") {
+            m_faults.clear();
+            return controlSuccess();
+        }
+        std::string reason = m_faults.arm(request);
+        return reason.empty() ? controlSuccess() : controlRefusal(reason);
+    }
+    std::unique_lock lock(m_stateMutex);
+    if (name == "StandIn Set Lock") {
+        m_state.engine.lockHolder = request.value("sysConsoleLockBy");
+        m_state.engine.lockedSince = m_state.engine.lockHolder.empty() ? "" : nowText();
+        return controlSuccess();
+    }
+    if (name == "StandIn Add Failed Trans") {
+        std::string reason = addFailedTransaction(m_state, request);
+        return reason.empty() ? controlSuccess() : controlRefusal(reason);
+    }
+    return controlRefusal("Unknown control request '" + name + "'");
+}
+
+SocketMsg EngineHost::reset(const SocketMsg &request)
+{
+    std::string seed = request.value("sysSeed").empty() ? m_seed : request.value("sysSeed");
+    EngineState fresh;
+    try {
+        fresh = loadSeed(seed, m_seedDirectory);
+    } catch (const SeedError &error) {
+        return controlRefusal(error.what());
+    }
+    {
+        std::unique_lock lock(m_stateMutex);
+        m_state = std::move(fresh);
+        m_state.engine.lockHolder.clear();
+    }
+    {
+        std::lock_guard lock(m_faultMutex);
+        m_faults.clear();
+    }
+    m_journal.clear();
+    return controlSuccess();
+}
+
+SocketMsg EngineHost::switchListening(const SocketMsg &request)
+{
+    const std::string &enabled = request.value("sysEnabled");
+    if (enabled != "True" && enabled != "False")
+        return controlRefusal("sysEnabled takes True or False");
+    if (!m_listenSwitch || !m_listenSwitch(enabled == "True"))
+        return controlRefusal("Cannot switch listening");
+    return controlSuccess();
+}

@@ -1,0 +1,245 @@
+#include "engine/server/EngineServer.h"
+
+#include "engine/server/EngineHost.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A bound, listening socket; port 0 picks a free port, which is written back.
+// Accepted sockets take over the listener's waits, which bound each read and write.
+int openListeningSocket(const std::string &address, int &port, const ServerOptions &options)
+{
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+    if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(static_cast<uint16_t>(port));
+        length = sizeof *v4;
+    } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(static_cast<uint16_t>(port));
+        length = sizeof *v6;
+    } else {
+        throw std::system_error(EINVAL, std::generic_category(), "Invalid address '" + address + "'");
+    }
+    int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw std::system_error(error, std::generic_category(), "bind " + address + ":" + std::to_string(port));
+    }
+    setSocketWait(fd, SO_RCVTIMEO, options.idleLimit);
+    setSocketWait(fd, SO_SNDTIMEO, options.writeLimit);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&storage), &length);
+    port = ntohs(storage.ss_family == AF_INET ? v4->sin_port : v6->sin6_port);
+    return fd;
+}
+
+std::string addressText(const sockaddr_storage &peer)
+{
+    char text[INET6_ADDRSTRLEN] = "";
+    if (peer.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in &>(peer).sin_addr, text, sizeof text);
+    else if (peer.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 &>(peer).sin6_addr, text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+EngineServer::EngineServer(EngineHost &host, ServerOptions options)
+    : m_host(host), m_options(options), m_context{host, m_options, m_stop},
+      m_spareWorkers(m_options.threads ? m_options.threads : std::max(4u, std::thread::hardware_concurrency()))
+{
+}
+
+EngineServer::~EngineServer()
+{
+    stop();
+}
+
+int EngineServer::listen(const std::string &address, int port)
+{
+    return bind(address, port, false);
+}
+
+int EngineServer::listenControl(const std::string &address, int port)
+{
+    return bind(address, port, true);
+}
+
+int EngineServer::bind(const std::string &address, int port, bool control)
+{
+    int socket = openListeningSocket(address, port, m_options);
+    std::lock_guard lock(m_mutex);
+    auto listener = std::make_unique<Listener>();
+    listener->address = address;
+    listener->port = port;
+    listener->socket = socket;
+    listener->control = control;
+    m_listeners.push_back(std::move(listener));
+    return port;
+}
+
+void EngineServer::start()
+{
+    std::lock_guard lock(m_mutex);
+    m_started = true;
+    for (std::size_t i = 0; i < m_listeners.size(); ++i)
+        for (std::size_t n = 0; n < (m_listeners[i]->control ? 1 : m_spareWorkers); ++n)
+            spawnWorker(i);
+}
+
+void EngineServer::stop()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_stop.trigger();
+    // Wakes every thread blocked in accept() or in a connection's read or write.
+    for (auto &listener : m_listeners)
+        if (listener->socket >= 0)
+            ::shutdown(listener->socket, SHUT_RDWR);
+    for (int socket : m_open)
+        ::shutdown(socket, SHUT_RDWR);
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_workers == 0; });
+    for (auto &listener : m_listeners)
+        if (listener->socket >= 0)
+            ::close(listener->socket);
+    m_listeners.clear();
+}
+
+std::size_t EngineServer::openConnections() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_open.size();
+}
+
+// Called with m_mutex held.
+void EngineServer::spawnWorker(std::size_t index)
+{
+    ++m_workers;
+    std::thread([this, index] { work(index); }).detach();
+}
+
+void EngineServer::work(std::size_t index)
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        Listener &listener = *m_listeners[index];
+        if (listener.socket < 0) {
+            m_changed.wait(lock);
+            continue;
+        }
+        int listening = listener.socket;
+        ++listener.waiting;
+        lock.unlock();
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        int socket = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
+        int acceptError = errno;
+        lock.lock();
+        --listener.waiting;
+        m_changed.notify_all();
+        if (socket < 0) {
+            // Out of descriptors: wait a little rather than spin.
+            if (acceptError == EMFILE || acceptError == ENFILE)
+                m_changed.wait_for(lock, std::chrono::milliseconds(50));
+            continue;
+        }
+        if (m_stopping) {
+            ::close(socket);
+            break;
+        }
+        m_open.insert(socket);
+        std::size_t open = m_open.size();
+        lock.unlock();
+        serveConnection(index, socket, addressText(peer), open);
+        lock.lock();
+        // Once out of m_open, stop() no longer touches the number, so it closes unlocked.
+        m_open.erase(socket);
+        lock.unlock();
+        ::close(socket);
+        lock.lock();
+        // Enough threads wait on this port already: this one ends.
+        if (m_listeners[index]->waiting >= static_cast<int>(m_spareWorkers))
+            break;
+    }
+    --m_workers;
+    m_changed.notify_all();
+}
+
+void EngineServer::serveConnection(std::size_t index, int socket, const std::string &peerAddress, std::size_t open)
+{
+    bool control = m_listeners[index]->control;
+    int port = m_listeners[index]->port;
+    Connection connection(socket, m_context, control, port, peerAddress, [this, index] { keepOneAccepting(index); });
+    if (open <= m_options.maxConnections) {
+        connection.serve();
+        return;
+    }
+    if (!control)
+        m_host.noteConnection("over-limit", port);
+    // Past twice the cap even the polite refusal costs too much: the socket just closes.
+    if (open <= 2 * m_options.maxConnections)
+        connection.refuse();
+}
+
+void EngineServer::keepOneAccepting(std::size_t index)
+{
+    if (m_listeners[index]->waiting > 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (!m_stopping && m_listeners[index]->waiting == 0)
+        spawnWorker(index);
+}
+
+// Called with m_mutex held through lock; waits until no thread is inside accept() on the
+// old socket, so its number cannot be reused under one.
+void EngineServer::closeListener(Listener &listener, std::unique_lock<std::mutex> &lock)
+{
+    int socket = listener.socket;
+    listener.socket = -1;
+    ::shutdown(socket, SHUT_RDWR);
+    m_changed.wait(lock, [&] { return listener.waiting == 0; });
+    ::close(socket);
+}
+
+bool EngineServer::setListening(bool enabled)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_stopping)
+        return false;
+    for (auto &entry : m_listeners) {
+        Listener &listener = *entry;
+        if (listener.control || enabled == (listener.socket >= 0))
+            continue;
+        if (!enabled) {
+            closeListener(listener, lock);
+            continue;
+        }
+        try {
+            int port = listener.port;
+            listener.socket = openListeningSocket(listener.address, port, m_options);
+        } catch (const std::system_error &) {
+            return false;
+        }
+    }
+    m_changed.notify_all();
+    return true;
+}

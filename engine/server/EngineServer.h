@@ -1,0 +1,75 @@
+#pragma once
+
+// The network front end of the stand-in engine: any number of public listening ports and
+// an optional control port, all before one EngineHost. Each connection carries one
+// exchange and is served start to end by one thread; a pool of threads waits in accept()
+// on every port and grows by one whenever a connection is about to wait on its client while
+// no other thread waits in accept(), so idle or slow clients never hold up others. Bind every port, then start(); stop() (or the
+// destructor) closes the listeners, cuts every connection short and waits for the threads.
+
+#include "engine/server/Connection.h"
+#include "engine/server/ServerOptions.h"
+#include "engine/server/StopSignal.h"
+
+#include <condition_variable>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class EngineHost;
+
+class EngineServer
+{
+public:
+    explicit EngineServer(EngineHost &host, ServerOptions options = {});
+    ~EngineServer();
+    EngineServer(const EngineServer &) = delete;
+    EngineServer &operator=(const EngineServer &) = delete;
+
+    // Binds a public port (0: any free one) on a numeric IPv4 or IPv6 address and returns
+    // the port bound. Throws std::system_error when the port cannot be bound.
+    int listen(const std::string &address, int port);
+    int listenControl(const std::string &address, int port);
+    void start();
+    void stop();
+
+    // Closes the public listeners (connections are then refused) or opens them again on
+    // the same ports. False when a port could not be bound again.
+    bool setListening(bool enabled);
+    std::size_t openConnections() const;
+
+private:
+    struct Listener
+    {
+        std::string address;
+        int port = 0;
+        int socket = -1; // -1 while listening is switched off
+        bool control = false;
+        std::atomic<int> waiting{0}; // threads inside accept() on this listener
+    };
+
+    int bind(const std::string &address, int port, bool control);
+    void spawnWorker(std::size_t index);
+    void keepOneAccepting(std::size_t index);
+    void work(std::size_t index);
+    // open: the connections open, this one included.
+    void serveConnection(std::size_t index, int socket, const std::string &peerAddress, std::size_t open);
+    void closeListener(Listener &listener, std::unique_lock<std::mutex> &lock);
+
+    EngineHost &m_host;
+    ServerOptions m_options;
+    StopSignal m_stop;
+    ConnectionContext m_context;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::unique_ptr<Listener>> m_listeners;
+    std::set<int> m_open; // sockets of the connections being served
+    std::size_t m_workers = 0;
+    std::size_t m_spareWorkers = 0; // threads each port keeps waiting in accept()
+    bool m_started = false;
+    bool m_stopping = false;
+};

@@ -1,0 +1,46 @@
+#include "engine/server/Journal.h"
+
+void Journal::record(JournalEntry entry)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_entries.size() == Capacity)
+        m_entries.pop_front();
+    m_entries.push_back(std::move(entry));
+}
+
+void Journal::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+}
+
+std::size_t Journal::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+SocketMsg Journal::listing() const
+{
+    std::lock_guard lock(m_mutex);
+    SocketMsg reply;
+    reply.set("sysResultStatus", "0");
+    reply.set("sysEntryCount", std::to_string(m_entries.size()));
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const JournalEntry &entry = m_entries[i];
+        std::string stem = "Entry" + std::to_string(i);
+        reply.set(stem + "Kind", entry.kind);
+        reply.set(stem + "Port", std::to_string(entry.port));
+        reply.set(stem + "Time", entry.time);
+        reply.set(stem + "Request", entry.request.value("sysRequest"));
+        reply.set(stem + "Fault", entry.fault);
+        reply.set(stem + "Note", entry.note);
+        std::size_t j = 0;
+        for (const auto &[key, value] : entry.request) {
+            reply.set(stem + "Key" + std::to_string(j), key);
+            reply.set(stem + "Value" + std::to_string(j), value);
+            ++j;
+        }
+    }
+    return reply;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the public ports saw, in arrival order, for tests to read back through the control
+// port: each exchange with its full request, each probe, and each connection closed for a
+// limit or for bad input. Thread-safe. Holds at most Capacity entries; the oldest go first.
+
+#include "model/SocketMsg.h"
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+
+struct JournalEntry
+{
+    std::string kind; // message, probe, incomplete, malformed, oversized, idle, over-limit
+    int port = 0;     // the local port the connection came in on
+    std::string time;
+    SocketMsg request;
+    std::string fault; // the fault kind applied, if any
+    std::string note;
+};
+
+class Journal
+{
+public:
+    static constexpr std::size_t Capacity = 10000;
+
+    void record(JournalEntry entry);
+    void clear();
+    std::size_t size() const;
+    // "sysEntryCount" plus "Entry"+i+"Kind"/"Port"/"Time"/"Request"/"Fault"/"Note" and the
+    // request as "Entry"+i+"Key"+j / "Entry"+i+"Value"+j.
+    SocketMsg listing() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<JournalEntry> m_entries;
+};

@@ -1,0 +1,154 @@
+#include "tests/engine/EngineTestMessages.h"
+#include "tests/engine/server/RunningEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The standin-engine executable as a child process with its standard output on a pipe.
+// Kills the child in the destructor if a test left it running.
+class EngineProcess
+{
+public:
+    explicit EngineProcess(std::vector<std::string> arguments)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char *> argv{const_cast<char *>(STANDIN_ENGINE_PATH)};
+            for (std::string &argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(STANDIN_ENGINE_PATH, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        m_output = out[0];
+    }
+
+    ~EngineProcess()
+    {
+        if (m_pid > 0 && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output >= 0)
+            close(m_output);
+    }
+
+    // The next line of output, or nothing when none comes within five seconds.
+    std::optional<std::string> readLine()
+    {
+        std::string line;
+        char c = 0;
+        while (poll(&m_pollfd(), 1, 5000) > 0 && read(m_output, &c, 1) == 1) {
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+        return std::nullopt;
+    }
+
+    // The exit status, waiting at most ten seconds; nothing if the child is still running.
+    std::optional<int> waitForExit()
+    {
+        for (int i = 0; i < 1000 && !m_status; ++i) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = status;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_status;
+    }
+
+    void signal(int number) { kill(m_pid, number); }
+
+private:
+    pollfd &m_pollfd()
+    {
+        m_poll = {m_output, POLLIN, 0};
+        return m_poll;
+    }
+
+    pid_t m_pid = -1;
+    int m_output = -1;
+    pollfd m_poll{};
+    std::optional<int> m_status;
+};
+
+class StopSignalTest : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(StopSignalTest, ServesEveryPrintedPortOnOneStateAndStopsCleanly)
+{
+    EngineProcess engine({"--listen", "0", "--listen", "127.0.0.1:0", "--control", ":0", "--seed", "empty",
+                          "--clock", "2026-03-04 05:06:07"});
+    std::vector<int> ports;
+    for (int i = 0; i < 3; ++i)
+        if (auto line = engine.readLine())
+            ports.push_back(std::stoi(*line));
+    ASSERT_EQ(ports.size(), 3u);
+    SocketMsg started = exchange(ports[0], monitorRequest("Set Engine State", {{"sysEngineState", "Run"}}));
+    EXPECT_EQ(started.value("sysStartDate"), "2026-03-04 05:06:07");
+    EXPECT_EQ(exchange(ports[1], monitorRequest("Get Engine State")).value("sysEngineState"), "Run");
+    EXPECT_EQ(exchange(ports[2], SocketMsg{{"sysRequest", "StandIn Journal"}}).value("sysEntryCount"), "2");
+
+    engine.signal(GetParam());
+    auto status = engine.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM),
+                         [](const auto &info) { return std::string(info.param == SIGINT ? "Interrupt" : "Terminate"); });
+
+struct BadCommandLine
+{
+    const char *name;
+    std::vector<std::string> arguments;
+};
+
+class BadCommandLineTest : public testing::TestWithParam<BadCommandLine>
+{
+};
+
+TEST_P(BadCommandLineTest, EndsWithAnErrorBeforePrintingAnyPort)
+{
+    EngineProcess engine(GetParam().arguments);
+    EXPECT_EQ(engine.readLine(), std::nullopt);
+    auto status = engine.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+}
+
+const BadCommandLine badCommandLines[] = {
+    {"UnknownSeed", {"--listen", "0", "--seed", "no-such-seed"}},
+    {"MalformedClock", {"--listen", "0", "--clock", "2026-03-04"}},
+    {"PortOutOfRange", {"--listen", "127.0.0.1:70000"}},
+    {"AddressNotLocal", {"--listen", "192.0.2.1:0"}},
+    {"UnknownOption", {"--verbose"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, BadCommandLineTest, testing::ValuesIn(badCommandLines),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
