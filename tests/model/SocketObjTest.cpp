@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
@@ -134,4 +139,27 @@ TEST_F(SocketObjExchange, LargeReplyArrivesIntact)
         big.set("key" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
     server.script(big);
     EXPECT_EQ(exchange({{"sysRequest", "x"}}), big);
+}
+
+TEST(SocketObjWrite, PeerThatNeverReadsEndsTheSendAndClosesTheConnection)
+{
+    // A listener that never accepts: the kernel completes the handshake, then nobody reads,
+    // so once the buffers are full every write takes 0 bytes.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+
+    ClientSocket socket({.read = 20ms, .write = 20ms, .data = 100ms, .connect = 1000ms});
+    socket.setAddress("127.0.0.1");
+    socket.setPort(ntohs(address.sin_port));
+    SocketObj client(&socket);
+    client.open();
+    client.send({{"sysData", std::string(64 * 1024 * 1024, 'x')}});
+    EXPECT_FALSE(socket.isOpen());
+    ::close(listener);
 }
