@@ -580,18 +580,21 @@ bool RegularExpressionCustom::writeBackup(RewriteFiles &files)
     }
     std::string backupTemporary = temporaryTemplate(backupName);
     const int fd = calls.createTemporary(backupTemporary.data());
-    bool ok = fd >= 0 && calls.seek(files.source, 0, SEEK_SET) == 0
+    // Its identity is taken before the rename: a backup this run cannot recognise later could be
+    // overwritten by the next file's.
+    struct stat written = {};
+    const bool ok = fd >= 0 && calls.seek(files.source, 0, SEEK_SET) == 0
         && copyToEnd(calls, files.source, fd) && calls.sync(fd) == 0
         && calls.changeMode(fd, files.original.st_mode & 07777) == 0
+        && calls.fstat(fd, &written) == 0
         && calls.rename(backupTemporary.c_str(), backupName.c_str()) == 0;
     const int error = errno;
-    struct stat written = {};
-    if (ok && calls.fstat(fd, &written) == 0)
-        m_backupsWritten.insert({ std::uint64_t(written.st_dev), std::uint64_t(written.st_ino) });
     if (fd >= 0)
         calls.close(fd);
-    if (ok)
+    if (ok) {
+        m_backupsWritten.insert({ std::uint64_t(written.st_dev), std::uint64_t(written.st_ino) });
         return true;
+    }
     if (fd >= 0)
         calls.unlink(backupTemporary.c_str());
     addProblem(FileChangeProblem::BackupFailed, backupName, 0, error);

@@ -1,6 +1,7 @@
 #include "regex/Regularexpressioncustom.h"
 
 #include "regex/FileSystemCalls.h"
+#include "tests/regex/FailingCalls.h"
 #include "tests/regex/TemporaryTree.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
-#include <memory>
+#include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 using namespace RegexComponent;
 using Custom = RegularExpressionCustom;
@@ -182,6 +183,16 @@ TEST_F(SampleTree, FindFilesHandlerStopsAtTheSecondFile)
     EXPECT_EQ(calls, 2);
 }
 
+// Links back up the tree, which made the engine's own file facility walk until it crashed.
+TEST_F(SampleTree, FolderLinkLoopIsWalkedOnce)
+{
+    ASSERT_EQ(::symlink("..", tree.path("t/sub/up").c_str()), 0);
+    ASSERT_EQ(::symlink(tree.path("t").c_str(), tree.path("t/sub/again").c_str()), 0);
+    regex.setDirectoryRecursion(true);
+    EXPECT_EQ(regex.GrepFiles(), 3u);
+    EXPECT_EQ(regex.FindFiles(), 2u);
+}
+
 // The sizes and the set of one-line files that broke the engine's own file facility.
 TEST(FileGrep, PageSizedFilesAndManyMatchingFilesAreSearched)
 {
@@ -199,6 +210,33 @@ TEST(FileGrep, PageSizedFilesAndManyMatchingFilesAreSearched)
 
 // ---- ChangeFiles ----
 
+namespace
+{
+
+// The expression options a component starts with.
+const Custom::OptionSet NormalOptions(Custom::EscapeInCharacterSets | Custom::CharacterClasses
+    | Custom::Intervals | Custom::BackReferences | Custom::NoLocaleSpecificCollation
+    | Custom::Normal);
+
+// A fresh tree and component for one ChangeFiles test.
+class ChangeFilesTest : public testing::Test
+{
+protected:
+    // What every ChangeFiles test sets: the expression, its replacement and the files.
+    void replace(
+        const std::string &expression, const std::string &format, const std::string &pattern)
+    {
+        regex.SetExpression(expression);
+        regex.SetFormatString(format);
+        regex.SetFilesToMatch(tree.path(pattern));
+    }
+
+    TemporaryTree tree;
+    Custom regex;
+};
+
+} // namespace
+
 TEST_F(SampleTree, ChangeFilesRewritesEveryMatchingFile)
 {
     regex.setDirectoryRecursion(true);
@@ -213,14 +251,10 @@ TEST_F(SampleTree, ChangeFilesRewritesEveryMatchingFile)
     EXPECT_EQ(tree.names("t/sub"), (std::vector<std::string> { "b.txt", "c.txt" }));
 }
 
-TEST(ChangeFiles, HandlerStoppingAtTheThirdMatchWritesTheFirstTwo)
+TEST_F(ChangeFilesTest, HandlerStoppingAtTheThirdMatchWritesTheFirstTwo)
 {
-    TemporaryTree tree;
     tree.write("f.txt", "1 2 3 4");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetFilesToMatch(tree.path("f.txt"));
+    replace("[0-9]", "#", "f.txt");
     int calls = 0;
     regex.OnChangingFiles = [&](Custom *, const std::string &, const REMatchInfo &, unsigned,
                                 bool &bcontinue) { bcontinue = ++calls < 3; };
@@ -228,88 +262,64 @@ TEST(ChangeFiles, HandlerStoppingAtTheThirdMatchWritesTheFirstTwo)
     EXPECT_EQ(tree.read("f.txt"), "# # 3 4");
 }
 
-TEST(ChangeFiles, AdjacentMatches)
+// One file, one run: what the file holds afterwards, and that it is what the string Merge makes
+// of the same text (the walk and the replacement use one expression).
+struct OneFileCase {
+    const char *name;
+    Custom::OptionSet options;
+    const char *content;
+    const char *expression;
+    const char *format;
+    const char *saveExtension;
+    unsigned replaced;
+    const char *after;
+    std::vector<std::string> names; // the folder afterwards: no temporary file, backup or not
+};
+
+class OneFileChange : public ChangeFilesTest, public testing::WithParamInterface<OneFileCase>
 {
-    TemporaryTree tree;
-    tree.write("f.txt", "aa");
-    Custom regex;
-    regex.SetExpression("a");
-    regex.SetFormatString("b");
-    regex.SetFilesToMatch(tree.path("f.txt"));
-    EXPECT_EQ(regex.ChangeFiles(), 2u);
-    EXPECT_EQ(tree.read("f.txt"), "bb");
+};
+
+TEST_P(OneFileChange, WritesWhatTheStringMergeGives)
+{
+    const OneFileCase &change = GetParam();
+    tree.write("f.txt", change.content);
+    regex.SetOptions(change.options);
+    regex.SetSaveExtension(change.saveExtension);
+    replace(change.expression, change.format, "f.txt");
+    EXPECT_EQ(regex.ChangeFiles(), change.replaced);
+    EXPECT_EQ(tree.read("f.txt"), change.after);
+    EXPECT_EQ(tree.names(), change.names);
+    if (regex.ParseExpression() == 0) {
+        regex.SetStringToMatch(change.content);
+        regex.setMergeCopy(true);
+        std::string merged;
+        regex.Merge(merged);
+        EXPECT_EQ(merged, change.after);
+    }
 }
 
-TEST(ChangeFiles, ReplacementThatChangesNothingIsNotWrittenOrCounted)
-{
-    TemporaryTree tree;
-    tree.write("f.txt", "a b a");
-    Custom regex;
-    regex.SetExpression("a|b");
-    regex.SetFormatString("a");
-    regex.SetSaveExtension("bak");
-    regex.SetFilesToMatch(tree.path("f.txt"));
-    EXPECT_EQ(regex.ChangeFiles(), 1u);
-    EXPECT_EQ(tree.read("f.txt"), "a a a");
-    regex.SetFilesToMatch(tree.path("g.txt"));
-    tree.write("g.txt", "aaa");
-    EXPECT_EQ(regex.ChangeFiles(), 0u);
-    EXPECT_FALSE(tree.exists("g.bak")) << "an unchanged file is not rewritten nor backed up";
-}
+INSTANTIATE_TEST_SUITE_P(, OneFileChange,
+    testing::Values(
+        OneFileCase { "AdjacentMatches", NormalOptions, "aa", "a", "b", "", 2, "bb", { "f.txt" } },
+        OneFileCase { "ReplacementThatChangesNothingIsNotWrittenOrCounted", NormalOptions, "a b a",
+            "a|b", "a", "bak", 1, "a a a", { "f.bak", "f.txt" } },
+        OneFileCase { "UnchangedFileIsNotRewrittenNorBackedUp", NormalOptions, "aaa", "a|b", "a",
+            "bak", 0, "aaa", { "f.txt" } },
+        OneFileCase { "WalkAndReplacementUseTheSameExpression", Custom::Basic, "aaa a+", "a+", "X",
+            "", 1, "aaa X", { "f.txt" } },
+        OneFileCase { "LookaheadKeepsItsContext", NormalOptions, "ab ac", "a(?=b)", "X", "", 1,
+            "Xb ac", { "f.txt" } },
+        OneFileCase { "BadExpressionChangesNothing", Custom::Basic, "(a", "\\(a", "X", "", 0, "(a",
+            { "f.txt" } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ChangeFiles, WalkAndReplacementUseTheSameExpression)
+TEST_F(ChangeFilesTest, RewriteWithBackupKeepsModeAndLeavesNoTemporaryFile)
 {
-    TemporaryTree tree;
-    tree.write("f.txt", "aaa a+");
-    Custom regex;
-    regex.SetOptions(Custom::Basic);
-    regex.SetExpression("a+");
-    regex.SetFormatString("X");
-    regex.SetFilesToMatch(tree.path("f.txt"));
-    EXPECT_EQ(regex.ChangeFiles(), 1u);
-    EXPECT_EQ(tree.read("f.txt"), "aaa X");
-}
-
-TEST(ChangeFiles, GivesTheSameTextAsStringMerge)
-{
-    TemporaryTree tree;
-    tree.write("f.txt", "ab ac");
-    Custom regex;
-    regex.SetExpression("a(?=b)");
-    regex.SetFormatString("X");
-    regex.setMergeCopy(true);
-    regex.SetStringToMatch("ab ac");
-    std::string merged;
-    regex.Merge(merged);
-    regex.SetFilesToMatch(tree.path("f.txt"));
-    EXPECT_EQ(regex.ChangeFiles(), 1u);
-    EXPECT_EQ(tree.read("f.txt"), merged);
-    EXPECT_EQ(merged, "Xb ac");
-}
-
-TEST(ChangeFiles, BadExpressionChangesNothing)
-{
-    TemporaryTree tree;
-    tree.write("f.txt", "(a");
-    Custom regex;
-    regex.SetOptions(Custom::Basic);
-    regex.SetExpression("\\(a");
-    regex.SetFormatString("X");
-    regex.SetFilesToMatch(tree.path("f.txt"));
-    EXPECT_EQ(regex.ChangeFiles(), 0u);
-    EXPECT_EQ(tree.read("f.txt"), "(a");
-}
-
-TEST(ChangeFiles, RewriteWithBackupKeepsModeAndLeavesNoTemporaryFile)
-{
-    TemporaryTree tree;
     tree.write("dir/data.txt", "x1y22", 0640);
     tree.write("dir/data.bak", "older backup");
-    Custom regex;
-    regex.SetExpression("[0-9]+");
-    regex.SetFormatString("<$&>");
+    replace("[0-9]+", "<$&>", "dir/*.txt");
     regex.SetSaveExtension("bak");
-    regex.SetFilesToMatch(tree.path("dir/*.txt"));
     EXPECT_EQ(regex.ChangeFiles(), 2u);
     EXPECT_EQ(regex.GetChangeFilesErrors(), nullptr);
     EXPECT_EQ(tree.read("dir/data.txt"), "x<1>y<22>");
@@ -356,16 +366,12 @@ INSTANTIATE_TEST_SUITE_P(, BackupName,
             "LeadingDotIsNoExtension", "dir/.profile", "dir/.profile", "dir/.profile.bak" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ChangeFiles, BackupNameThatIsAFolderLeavesTheFileUnchanged)
+TEST_F(ChangeFilesTest, BackupNameThatIsAFolderLeavesTheFileUnchanged)
 {
-    TemporaryTree tree;
     tree.write("dir/data.txt", "x1");
     tree.makeFolder("dir/data.bak");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
+    replace("[0-9]", "#", "dir/*.txt");
     regex.SetSaveExtension("bak");
-    regex.SetFilesToMatch(tree.path("dir/*.txt"));
     EXPECT_EQ(regex.ChangeFiles(), 0u);
     EXPECT_EQ(problemsOf(regex),
         (std::vector<Problem> {
@@ -374,16 +380,12 @@ TEST(ChangeFiles, BackupNameThatIsAFolderLeavesTheFileUnchanged)
     EXPECT_EQ(tree.names("dir"), (std::vector<std::string> { "data.bak", "data.txt" }));
 }
 
-TEST(ChangeFiles, SecondFileNeverOverwritesABackupOfThisRun)
+TEST_F(ChangeFilesTest, SecondFileNeverOverwritesABackupOfThisRun)
 {
-    TemporaryTree tree;
     tree.write("notes.md", "m1");
     tree.write("notes.txt", "t1");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
+    replace("[0-9]", "#", "notes.*");
     regex.SetSaveExtension("bak");
-    regex.SetFilesToMatch(tree.path("notes.*"));
     EXPECT_EQ(regex.ChangeFiles(), 1u);
     EXPECT_EQ(problemsOf(regex),
         (std::vector<Problem> {
@@ -393,60 +395,51 @@ TEST(ChangeFiles, SecondFileNeverOverwritesABackupOfThisRun)
     EXPECT_EQ(tree.read("notes.txt"), "t1");
 }
 
-TEST(ChangeFiles, ReadOnlyFileWithAMatchStopsTheWalk)
+// The walk ends at a read-only or backup-named file only when that file holds a match.
+struct WalkStopCase {
+    const char *name;
+    const char *first; // comes before "b.txt", which holds "2", in the walk
+    const char *firstContent;
+    mode_t firstMode;
+    const char *saveExtension;
+    const char *pattern;
+    unsigned replaced;
+    bool stopped;
+    const char *secondAfter;
+};
+
+class WalkStop : public ChangeFilesTest, public testing::WithParamInterface<WalkStopCase>
 {
-    TemporaryTree tree;
-    tree.write("a.txt", "1", 0444);
+};
+
+TEST_P(WalkStop, EndsTheWalkAtAProtectedFileHoldingAMatch)
+{
+    const WalkStopCase &walk = GetParam();
+    tree.write(walk.first, walk.firstContent, walk.firstMode);
     tree.write("b.txt", "2");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetFilesToMatch(tree.path("*.txt"));
-    EXPECT_EQ(regex.ChangeFiles(), 0u);
-    EXPECT_EQ(problemsOf(regex),
-        (std::vector<Problem> { problem(tree.path("a.txt"), Problem::WalkStopped) }));
-    EXPECT_EQ(tree.read("a.txt"), "1");
-    EXPECT_EQ(tree.read("b.txt"), "2");
+    replace("[0-9]", "#", walk.pattern);
+    regex.SetSaveExtension(walk.saveExtension);
+    EXPECT_EQ(regex.ChangeFiles(), walk.replaced);
+    const std::vector<Problem> stopped { problem(tree.path(walk.first), Problem::WalkStopped) };
+    EXPECT_EQ(problemsOf(regex), walk.stopped ? stopped : std::vector<Problem> {});
+    EXPECT_EQ(tree.read(walk.first), walk.firstContent);
+    EXPECT_EQ(tree.read("b.txt"), walk.secondAfter);
 }
 
-TEST(ChangeFiles, ReadOnlyFileWithoutAMatchDoesNotStopTheWalk)
-{
-    TemporaryTree tree;
-    tree.write("a.txt", "none", 0444);
-    tree.write("b.txt", "2");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetFilesToMatch(tree.path("*.txt"));
-    EXPECT_EQ(regex.ChangeFiles(), 1u);
-    EXPECT_EQ(tree.read("b.txt"), "#");
-}
+INSTANTIATE_TEST_SUITE_P(, WalkStop,
+    testing::Values(WalkStopCase { "ReadOnlyFileWithAMatchStopsTheWalk", "a.txt", "1", 0444, "",
+                        "*.txt", 0, true, "2" },
+        WalkStopCase { "ReadOnlyFileWithoutAMatchDoesNotStopTheWalk", "a.txt", "none", 0444, "",
+            "*.txt", 1, false, "#" },
+        WalkStopCase { "BackupNamedFileWithAMatchStopsTheWalk", "a.BAK", "1", 0644, "bak", "*", 0,
+            true, "2" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ChangeFiles, BackupNamedFileWithAMatchStopsTheWalk)
+TEST_F(ChangeFilesTest, HardLinkedFileIsNotSplit)
 {
-    TemporaryTree tree;
-    tree.write("a.BAK", "1");
-    tree.write("b.txt", "2");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetSaveExtension("bak");
-    regex.SetFilesToMatch(tree.path("*"));
-    EXPECT_EQ(regex.ChangeFiles(), 0u);
-    EXPECT_EQ(problemsOf(regex),
-        (std::vector<Problem> { problem(tree.path("a.BAK"), Problem::WalkStopped) }));
-    EXPECT_EQ(tree.read("b.txt"), "2");
-}
-
-TEST(ChangeFiles, HardLinkedFileIsNotSplit)
-{
-    TemporaryTree tree;
     tree.write("a.txt", "1");
     ASSERT_EQ(::link(tree.path("a.txt").c_str(), tree.path("other").c_str()), 0);
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetFilesToMatch(tree.path("*.txt"));
+    replace("[0-9]", "#", "*.txt");
     EXPECT_EQ(regex.ChangeFiles(), 0u);
     EXPECT_EQ(problemsOf(regex),
         (std::vector<Problem> { problem(tree.path("a.txt"), Problem::ReplaceFailed, 0, EMLINK) }));
@@ -454,15 +447,11 @@ TEST(ChangeFiles, HardLinkedFileIsNotSplit)
     EXPECT_EQ(tree.read("other"), "1");
 }
 
-TEST(ChangeFiles, FileReachedTwiceThroughALinkIsChangedOnce)
+TEST_F(ChangeFilesTest, FileReachedTwiceThroughALinkIsChangedOnce)
 {
-    TemporaryTree tree;
     tree.write("a.txt", "7");
     ASSERT_EQ(::symlink("a.txt", tree.path("b.txt").c_str()), 0);
-    Custom regex;
-    regex.SetExpression("[0-9<>]+");
-    regex.SetFormatString("<$&>");
-    regex.SetFilesToMatch(tree.path("*.txt"));
+    replace("[0-9<>]+", "<$&>", "*.txt");
     EXPECT_EQ(regex.ChangeFiles(), 1u);
     EXPECT_EQ(tree.read("a.txt"), "<7>");
     struct stat status = {};
@@ -548,15 +537,11 @@ INSTANTIATE_TEST_SUITE_P(, ChangeBetweenWalkAndRewrite,
 
 // ---- Handlers ----
 
-TEST(ChangeFiles, HandlerExceptionLeavesNoPendingChange)
+TEST_F(ChangeFilesTest, HandlerExceptionLeavesNoPendingChange)
 {
-    TemporaryTree tree;
     tree.write("a.txt", "1 2");
     tree.write("b.txt", "3");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetFilesToMatch(tree.path("a.txt"));
+    replace("[0-9]", "#", "a.txt");
     int calls = 0;
     regex.OnChangingFiles
         = [&](Custom *, const std::string &, const REMatchInfo &, unsigned, bool &) {
@@ -571,14 +556,10 @@ TEST(ChangeFiles, HandlerExceptionLeavesNoPendingChange)
     EXPECT_EQ(tree.read("b.txt"), "#");
 }
 
-TEST(ChangeFiles, NestedCallOnTheSameComponentDoesNothing)
+TEST_F(ChangeFilesTest, NestedCallOnTheSameComponentDoesNothing)
 {
-    TemporaryTree tree;
     tree.write("a.txt", "1 2");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetFilesToMatch(tree.path("a.txt"));
+    replace("[0-9]", "#", "a.txt");
     std::vector<unsigned> nested;
     regex.OnChangingFiles = [&](Custom *sender, const std::string &, const REMatchInfo &, unsigned,
                                 bool &) { nested.push_back(sender->ChangeFiles()); };
@@ -587,14 +568,10 @@ TEST(ChangeFiles, NestedCallOnTheSameComponentDoesNothing)
     EXPECT_EQ(tree.read("a.txt"), "# #");
 }
 
-TEST(ChangeFiles, HandlerChangingPropertiesDoesNotChangeTheRunningReplacement)
+TEST_F(ChangeFilesTest, HandlerChangingPropertiesDoesNotChangeTheRunningReplacement)
 {
-    TemporaryTree tree;
     tree.write("a.txt", "1 2");
-    Custom regex;
-    regex.SetExpression("[0-9]");
-    regex.SetFormatString("#");
-    regex.SetFilesToMatch(tree.path("a.txt"));
+    replace("[0-9]", "#", "a.txt");
     regex.OnChangingFiles
         = [&](Custom *sender, const std::string &, const REMatchInfo &, unsigned, bool &) {
               sender->SetExpression("x");
@@ -647,75 +624,6 @@ INSTANTIATE_TEST_SUITE_P(, BackupFileName,
 
 // ---- Failures of the system calls ----
 
-namespace
-{
-
-// Installs a table of system calls for the guard's lifetime.
-class InstalledCalls
-{
-public:
-    explicit InstalledCalls(FileSystemCalls calls)
-        : m_previous(installFileSystemCalls(std::move(calls)))
-    {
-    }
-    ~InstalledCalls() { installFileSystemCalls(std::move(m_previous)); }
-    InstalledCalls(const InstalledCalls &) = delete;
-    InstalledCalls &operator=(const InstalledCalls &) = delete;
-
-private:
-    FileSystemCalls m_previous;
-};
-
-// Makes the nth call of one kind fail with error; counts the calls of that kind.
-class FailingCalls
-{
-public:
-    FailingCalls(const std::string &kind, int nth, int error)
-    {
-        FileSystemCalls calls = FileSystemCalls::posix();
-        wrap(calls.open, "open", kind, nth, error);
-        wrap(calls.createTemporary, "createTemporary", kind, nth, error);
-        wrap(calls.read, "read", kind, nth, error);
-        wrap(calls.write, "write", kind, nth, error);
-        wrap(calls.seek, "seek", kind, nth, error);
-        wrap(calls.fstat, "fstat", kind, nth, error);
-        wrap(calls.stat, "stat", kind, nth, error);
-        wrap(calls.sync, "sync", kind, nth, error);
-        wrap(calls.changeMode, "changeMode", kind, nth, error);
-        wrap(calls.changeOwner, "changeOwner", kind, nth, error);
-        wrap(calls.rename, "rename", kind, nth, error);
-        wrap(calls.unlink, "unlink", kind, nth, error);
-        wrap(calls.close, "close", kind, nth, error);
-        m_previous = installFileSystemCalls(std::move(calls));
-    }
-    ~FailingCalls() { installFileSystemCalls(std::move(m_previous)); }
-    FailingCalls(const FailingCalls &) = delete;
-    FailingCalls &operator=(const FailingCalls &) = delete;
-
-    int count() const { return *m_count; }
-
-private:
-    template <typename Result, typename... Arguments>
-    void wrap(std::function<Result(Arguments...)> &call, const char *name, const std::string &kind,
-        int nth, int error)
-    {
-        if (kind != name)
-            return;
-        call = [original = call, count = m_count, nth, error](Arguments... arguments) -> Result {
-            if (++*count == nth) {
-                errno = error;
-                return Result(-1);
-            }
-            return original(arguments...);
-        };
-    }
-
-    std::shared_ptr<int> m_count = std::make_shared<int>(0);
-    FileSystemCalls m_previous;
-};
-
-} // namespace
-
 class FailedSystemCall : public testing::Test
 {
 protected:
@@ -733,6 +641,44 @@ protected:
         return std::filesystem::canonical(tree.path("dir")).string() + "/.data.txt.";
     }
 
+    // Runs ChangeFiles with the nth call of one kind failing and checks that no byte of the file
+    // or of its backup was lost; false when fewer than n such calls were made.
+    bool rewriteFailingOneCall(const std::string &kind, int nth, bool olderBackup)
+    {
+        const std::string older = "older backup";
+        tree.write("dir/data.txt", original, 0640);
+        std::filesystem::remove(tree.path("dir/data.bak"));
+        if (olderBackup)
+            tree.write("dir/data.bak", older);
+        int made = 0;
+        unsigned replaced = 0;
+        {
+            FailingCalls failing(kind, nth, EIO);
+            replaced = regex.ChangeFiles();
+            made = failing.count();
+        }
+        if (made < nth)
+            return false;
+        SCOPED_TRACE(kind + " #" + std::to_string(nth) + (olderBackup ? " over a backup" : ""));
+        const std::string now = tree.read("dir/data.txt");
+        EXPECT_TRUE(now == original || now == changed);
+        EXPECT_EQ(replaced, now == changed ? 3u : 0u);
+        if (now == original) {
+            EXPECT_NE(regex.GetChangeFilesErrors(), nullptr);
+        }
+        if (olderBackup || now == changed) {
+            EXPECT_TRUE(tree.exists("dir/data.bak")) << "a backup is never lost, nor skipped";
+        }
+        if (tree.exists("dir/data.bak")) {
+            const std::string backup = tree.read("dir/data.bak");
+            EXPECT_TRUE(backup == original || (olderBackup && backup == older));
+        }
+        std::vector<std::string> names = tree.names("dir");
+        std::erase(names, "data.bak");
+        EXPECT_EQ(names, std::vector<std::string> { "data.txt" });
+        return true;
+    }
+
     const std::string original = "x1y22" + std::string(70000, '-') + "3";
     const std::string changed = "x<1>y<22>" + std::string(70000, '-') + "<3>";
     TemporaryTree tree;
@@ -746,6 +692,8 @@ struct FailureCase {
     int error;
     Problem::Code code;
     bool fileChanged;
+    // Where a read stopped in the file, or a write in the temporary file; 0 for the others.
+    std::int64_t position;
 };
 
 class FailedSystemCallCase : public FailedSystemCall,
@@ -766,6 +714,7 @@ TEST_P(FailedSystemCallCase, RecordsTheProblemAndKeepsTheFileWhole)
     }
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].Problem, failure.code);
+    EXPECT_EQ(problems[0].FilePosition, failure.position);
     // A failed re-check reads as changed content, which has no system error.
     EXPECT_EQ(problems[0].SystemError, failure.code == Problem::ContentChanged ? 0 : failure.error);
     if (failure.code == Problem::CreateTemporaryFailed || failure.code == Problem::WriteFailed)
@@ -778,21 +727,21 @@ TEST_P(FailedSystemCallCase, RecordsTheProblemAndKeepsTheFileWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailedSystemCallCase,
-    testing::Values(FailureCase { "OpenFails", "open", 1, EACCES, Problem::OpenFailed, false },
+    testing::Values(FailureCase { "OpenFails", "open", 1, EACCES, Problem::OpenFailed, false, 0 },
         FailureCase { "CreateTemporaryFails", "createTemporary", 1, ENOSPC,
-            Problem::CreateTemporaryFailed, false },
-        FailureCase { "FirstReadFails", "read", 1, EIO, Problem::ReadFailed, false },
-        FailureCase { "LongGapReadFails", "read", 5, EIO, Problem::ReadFailed, false },
-        FailureCase { "TailReadFails", "read", 8, EIO, Problem::ReadFailed, false },
-        FailureCase { "FirstWriteFails", "write", 1, ENOSPC, Problem::WriteFailed, false },
-        FailureCase { "LongGapWriteFails", "write", 6, ENOSPC, Problem::WriteFailed, false },
+            Problem::CreateTemporaryFailed, false, 0 },
+        FailureCase { "FirstReadFails", "read", 1, EIO, Problem::ReadFailed, false, 0 },
+        FailureCase { "LongGapReadFails", "read", 5, EIO, Problem::ReadFailed, false, 5 },
+        FailureCase { "TailReadFails", "read", 8, EIO, Problem::ReadFailed, false, 70006 },
+        FailureCase { "FirstWriteFails", "write", 1, ENOSPC, Problem::WriteFailed, false, 0 },
+        FailureCase { "LongGapWriteFails", "write", 6, ENOSPC, Problem::WriteFailed, false, 65545 },
         FailureCase {
-            "LastReplacementWriteFails", "write", 7, ENOSPC, Problem::WriteFailed, false },
-        FailureCase { "FlushFails", "sync", 1, EIO, Problem::WriteFailed, false },
-        FailureCase { "RecheckFails", "stat", 1, ENOENT, Problem::ContentChanged, false },
-        FailureCase { "RenameFails", "rename", 1, EXDEV, Problem::ReplaceFailed, false },
+            "LastReplacementWriteFails", "write", 7, ENOSPC, Problem::WriteFailed, false, 70009 },
+        FailureCase { "FlushFails", "sync", 1, EIO, Problem::WriteFailed, false, 70012 },
+        FailureCase { "RecheckFails", "stat", 1, ENOENT, Problem::ContentChanged, false, 0 },
+        FailureCase { "RenameFails", "rename", 1, EXDEV, Problem::ReplaceFailed, false, 0 },
         FailureCase {
-            "OwnerChangeFails", "changeOwner", 1, EPERM, Problem::AttributesFailed, true }),
+            "OwnerChangeFails", "changeOwner", 1, EPERM, Problem::AttributesFailed, true, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Another program writes to the file while the new content is being made.
@@ -816,38 +765,44 @@ TEST_F(FailedSystemCall, FileChangedDuringTheRewriteIsLeftAlone)
     EXPECT_EQ(tree.names("dir"), std::vector<std::string> { "data.txt" });
 }
 
-// Every call of every kind, failed in turn, with a backup asked for: the file is either exactly
-// the old or exactly the new content, the backup (when there is one) exactly the old, and no
-// temporary file is left behind.
+// Every call of every kind, failed in turn, with a backup asked for and with or without an older
+// backup in place: the file is either exactly the old or exactly the new content, the backup is
+// exactly the older one or the old content, a file left as it was is reported with a problem and
+// no replacement, and no temporary file is left behind.
 TEST_F(FailedSystemCall, NoFailureAnywhereLosesOrCorruptsAByte)
 {
     regex.SetSaveExtension("bak");
     const std::vector<std::string> kinds = { "open", "createTemporary", "read", "write", "seek",
         "fstat", "stat", "sync", "changeMode", "changeOwner", "rename", "unlink", "close" };
     int failuresTried = 0;
-    for (const std::string &kind : kinds) {
-        for (int nth = 1;; ++nth) {
-            tree.write("dir/data.txt", original, 0640);
-            std::filesystem::remove(tree.path("dir/data.bak"));
-            int made = 0;
-            {
-                FailingCalls failing(kind, nth, EIO);
-                regex.ChangeFiles();
-                made = failing.count();
-            }
-            if (made < nth)
-                break;
-            ++failuresTried;
-            SCOPED_TRACE(kind + " #" + std::to_string(nth));
-            const std::string now = tree.read("dir/data.txt");
-            EXPECT_TRUE(now == original || now == changed);
-            if (tree.exists("dir/data.bak")) {
-                EXPECT_EQ(tree.read("dir/data.bak"), original);
-            }
-            std::vector<std::string> names = tree.names("dir");
-            std::erase(names, "data.bak");
-            EXPECT_EQ(names, std::vector<std::string> { "data.txt" });
+    for (const bool olderBackup : { false, true }) {
+        for (const std::string &kind : kinds) {
+            for (int nth = 1; rewriteFailingOneCall(kind, nth, olderBackup); ++nth)
+                ++failuresTried;
         }
     }
-    EXPECT_GT(failuresTried, 20);
+    EXPECT_GT(failuresTried, 40);
+}
+
+// A backup whose identity cannot be taken is not put in place: the run could not tell it from
+// another file's, and the next file sharing its name would overwrite it.
+TEST_F(ChangeFilesTest, BackupWhoseIdentityCannotBeTakenIsNotWritten)
+{
+    tree.write("notes.md", "m1");
+    tree.write("notes.txt", "t1");
+    replace("[0-9]", "#", "notes.*");
+    regex.SetSaveExtension("bak");
+    unsigned replaced = 0;
+    {
+        FailingCalls failing("fstat", 2, EIO); // the first file's backup, after its open
+        replaced = regex.ChangeFiles();
+        ASSERT_GE(failing.count(), 2);
+    }
+    EXPECT_EQ(replaced, 1u);
+    EXPECT_EQ(problemsOf(regex),
+        (std::vector<Problem> { problem(tree.path("notes.bak"), Problem::BackupFailed, 0, EIO) }));
+    EXPECT_EQ(tree.read("notes.md"), "m1");
+    EXPECT_EQ(tree.read("notes.bak"), "t1");
+    EXPECT_EQ(tree.read("notes.txt"), "t#");
+    EXPECT_EQ(tree.names(), (std::vector<std::string> { "notes.bak", "notes.md", "notes.txt" }));
 }

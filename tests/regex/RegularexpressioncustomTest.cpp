@@ -7,6 +7,7 @@
 
 using namespace RegexComponent;
 using Custom = RegularExpressionCustom;
+namespace rc = boost::regex_constants;
 
 namespace
 {
@@ -48,6 +49,7 @@ TEST_P(SetOptionsTransition, KeepsCompositesConsistent)
     Custom regex;
     regex.SetOptions({});
     regex.SetOptions(GetParam().before);
+    ASSERT_EQ(regex.expressionOptions(), GetParam().before);
     regex.SetOptions(GetParam().given);
     EXPECT_EQ(regex.expressionOptions(), GetParam().expected);
 }
@@ -68,7 +70,21 @@ INSTANTIATE_TEST_SUITE_P(, SetOptionsTransition,
             Custom::EscapeInCharacterSets | Custom::CharacterClasses | Custom::BackReferences
                 | Custom::NoLocaleSpecificCollation },
         OptionChange { "PlainOptionKeepsComposite", DefaultOptions,
-            DefaultOptions | Custom::CaseInsensitive, DefaultOptions | Custom::CaseInsensitive }),
+            DefaultOptions | Custom::CaseInsensitive, DefaultOptions | Custom::CaseInsensitive },
+        OptionChange { "ExtendedRemovedTakesItsMembers", ExtendedSet,
+            ExtendedSet & ~Custom::OptionSet(Custom::Extended), {} },
+        OptionChange { "BasicRemovedTakesItsMembers", BasicSet,
+            BasicSet & ~Custom::OptionSet(Custom::Basic), {} },
+        OptionChange {
+            "ExtendedAddedToBasicDropsBasic", BasicSet, BasicSet | Custom::Extended, ExtendedSet },
+        OptionChange { "NormalAddedToExtendedDropsExtended", ExtendedSet,
+            ExtendedSet | Custom::Normal, DefaultOptions },
+        OptionChange { "BasicAddedToDefaultDropsNormal", DefaultOptions,
+            DefaultOptions | Custom::Basic, BasicSet },
+        OptionChange { "CompleteMembersGainNormal", {},
+            DefaultOptions & ~Custom::OptionSet(Custom::Normal), DefaultOptions },
+        OptionChange { "CompleteMembersGainBasic", {}, BasicSet & ~Custom::OptionSet(Custom::Basic),
+            BasicSet }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SetOptions, SameValueKeepsTheCompiledExpression)
@@ -135,6 +151,39 @@ TEST(Compilation, StartsWithTheDocumentedDefaults)
     EXPECT_EQ(
         regex.GetFlagOptions(), boost::regex_constants::normal | boost::regex_constants::no_except);
 }
+
+// The engine's flags mean different things in different syntax groups, so each option set must
+// land in the right group: the composites exactly on the engine's own, back-references kept in
+// Extended, and a backslash-operator option never read as a perl-group flag.
+struct FlagWordCase {
+    const char *name;
+    Custom::OptionSet options;
+    rc::syntax_option_type flags;
+};
+
+class FlagWord : public testing::TestWithParam<FlagWordCase>
+{
+};
+
+TEST_P(FlagWord, ChoosesTheSyntaxGroupFirst)
+{
+    Custom regex;
+    forceOptions(regex, GetParam().options);
+    EXPECT_EQ(regex.GetFlagOptions(), GetParam().flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FlagWord,
+    testing::Values(FlagWordCase { "NormalIsNormal", DefaultOptions, rc::normal | rc::no_except },
+        FlagWordCase { "BasicIsBasic", BasicSet, rc::basic | rc::no_except },
+        FlagWordCase { "ExtendedKeepsBackReferences", ExtendedSet,
+            (rc::extended & ~boost::regbase::no_bk_refs) | rc::no_except },
+        FlagWordCase { "LiteralsIgnoreTheGroup", DefaultOptions | Custom::Literals,
+            rc::literal | rc::no_except },
+        FlagWordCase { "BackslashPlusNeedsTheBasicGroup",
+            DefaultOptions | Custom::QuestionmarkPlusNotOperators,
+            rc::syntax_option_type(boost::regbase::basic_syntax_group) | rc::bk_plus_qm
+                | rc::no_except }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Compilation, EmptyExpressionGivesStatusOneEveryTime)
 {
