@@ -73,7 +73,14 @@ void installModel(EngineState &state, const std::string &name, const std::string
     model.state = "Active";
     model.code = code;
     state.models.push_back(std::move(model));
-    state.processes.push_back({name, {name}});
+    // A process of that name may be left from a deleted model: it takes the new one back
+    // rather than appearing twice in the process tree.
+    auto process = std::find_if(state.processes.begin(), state.processes.end(),
+                                [&](const BusinessProcess &p) { return p.name == name; });
+    if (process == state.processes.end())
+        state.processes.push_back({name, {name}});
+    else if (std::find(process->models.begin(), process->models.end(), name) == process->models.end())
+        process->models.push_back(name);
 }
 
 } // namespace
@@ -89,6 +96,11 @@ Reply registerTransaction(RequestContext &ctx)
     std::string name = modelNameFromScript(script);
     if (name.empty())
         name = file;
+    // A reply value that is the lone byte 04 reads as the end mark and cuts the reply short,
+    // so a model name or code line like that would spoil every later model list or code fetch.
+    std::vector<std::string> lines = codeLines(script);
+    if (name == "\x04" || std::find(lines.begin(), lines.end(), "\x04") != lines.end())
+        return refusal("Transaction script holds the end mark as a line or model name");
     if (Model *byFile = ctx.state.findModelByFile(file))
         byFile->code = script;
     else if (Model *byName = ctx.state.findModel(name))

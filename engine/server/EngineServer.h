@@ -4,8 +4,9 @@
 // an optional control port, all before one EngineHost. Each connection carries one
 // exchange and is served start to end by one thread; a pool of threads waits in accept()
 // on every port and grows by one whenever a connection is about to wait on its client while
-// no other thread waits in accept(), so idle or slow clients never hold up others. Bind every port, then start(); stop() (or the
-// destructor) closes the listeners, cuts every connection short and waits for the threads.
+// no other thread waits in accept(), so idle or slow clients never hold up others.
+// Bind every port before start(), never after. stop() (or the destructor)
+// closes the listeners, cuts every connection short and waits for the threads.
 
 #include "engine/server/Connection.h"
 #include "engine/server/ServerOptions.h"

@@ -2,7 +2,9 @@
 
 // Faults armed through the control port for the public ports, and what each does to the
 // bytes of a reply. A fault targets one request name or "*" and fires a number of times
-// (0: until cleared). Not synchronised: the owner guards it with the state's lock.
+// (0: until cleared). Not synchronised: the owner guards it with a lock of its own.
+// Kinds ("sysFault"): refuse, slow, silent, odd-count, no-end-mark, no-end-mark-odd, drip,
+// drop, reset, canned, raw.
 
 #include "model/SocketMsg.h"
 

@@ -1,17 +1,39 @@
 #include "engine/server/Journal.h"
 
+namespace {
+
+std::size_t textSize(const JournalEntry &entry)
+{
+    std::size_t size = entry.kind.size() + entry.time.size() + entry.fault.size() + entry.note.size();
+    for (const auto &[key, value] : entry.request)
+        size += key.size() + value.size();
+    return size;
+}
+
+} // namespace
+
 void Journal::record(JournalEntry entry)
 {
     std::lock_guard lock(m_mutex);
-    if (m_entries.size() == Capacity)
-        m_entries.pop_front();
+    std::size_t size = textSize(entry);
+    while (!m_entries.empty() && (m_entries.size() == Capacity || m_bytes + size > m_byteBudget))
+        dropOldest();
+    m_bytes += size;
     m_entries.push_back(std::move(entry));
+}
+
+// Called with m_mutex held.
+void Journal::dropOldest()
+{
+    m_bytes -= textSize(m_entries.front());
+    m_entries.pop_front();
 }
 
 void Journal::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+    m_bytes = 0;
 }
 
 std::size_t Journal::size() const

@@ -2,7 +2,9 @@
 
 // What the public ports saw, in arrival order, for tests to read back through the control
 // port: each exchange with its full request, each probe, and each connection closed for a
-// limit or for bad input. Thread-safe. Holds at most Capacity entries; the oldest go first.
+// limit or for bad input. Thread-safe. Holds at most Capacity entries and at most its byte
+// budget of request text (a registration can carry megabytes of script); the oldest go
+// first, and the newest entry is always kept.
 
 #include "model/SocketMsg.h"
 
@@ -25,6 +27,9 @@ class Journal
 {
 public:
     static constexpr std::size_t Capacity = 10000;
+    static constexpr std::size_t DefaultByteBudget = 64 * 1024 * 1024;
+
+    explicit Journal(std::size_t byteBudget = DefaultByteBudget) : m_byteBudget(byteBudget) {}
 
     void record(JournalEntry entry);
     void clear();
@@ -34,6 +39,10 @@ public:
     SocketMsg listing() const;
 
 private:
+    void dropOldest();
+
     mutable std::mutex m_mutex;
     std::deque<JournalEntry> m_entries;
+    std::size_t m_byteBudget;
+    std::size_t m_bytes = 0; // the text the entries hold, counted against the budget
 };

@@ -120,6 +120,20 @@ TEST_P(StopSignalTest, ServesEveryPrintedPortOnOneStateAndStopsCleanly)
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM),
                          [](const auto &info) { return std::string(info.param == SIGINT ? "Interrupt" : "Terminate"); });
 
+TEST(CommandLineTest, HelpNamesEveryOptionAndEndsWithoutServing)
+{
+    EngineProcess engine({"--help"});
+    std::string output;
+    while (auto line = engine.readLine())
+        output += *line + "\n";
+    for (const char *option : {"--listen", "--control", "--seed", "--clock", "--help"})
+        EXPECT_NE(output.find(option), std::string::npos) << option;
+    auto status = engine.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 struct BadCommandLine
 {
     const char *name;

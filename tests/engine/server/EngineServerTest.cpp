@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -80,9 +81,10 @@ TEST_F(EngineServerTest, MonitorConnectCostsOneProbeAndTwentyExchanges)
     EXPECT_EQ(state.value("sysEngineState"), "Run");
     EXPECT_EQ(exchange(port, monitorRequest("Lock")).value("sysResultStatus"), "0");
     EXPECT_EQ(exchange(port, monitorRequest("List Models")).value("sysModelName4"), "LedgerPost");
+    const std::pair<std::string, std::string> servletLists[] = {
+        {"List Connectors", "Connector"}, {"List Node Controllers", "NodeController"}, {"List Transformers", "Transformer"}};
     std::vector<std::string> statuses;
-    for (const char *stem : {"Connector", "NodeController", "Transformer"}) {
-        std::string list = std::string("List ") + (stem == std::string("NodeController") ? "Node Controllers" : std::string(stem) + "s");
+    for (const auto &[list, stem] : servletLists) {
         SocketMsg servlets = exchange(port, monitorRequest(list));
         for (int i = 0; servlets.contains(stem + std::to_string(i)); ++i) {
             SocketMsg status = exchange(port, monitorRequest("Get Servlet Run Status",
