@@ -11,6 +11,8 @@
 #include "platform/TFiler.h"
 #include "platform/TStream.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,27 +33,59 @@ void appendNodes(const Collection &collection, std::vector<TConnectableObject *>
         nodes.push_back(node.get());
 }
 
-// The direction a connection back from the far end has when it belongs to the same link.
-bool isReverseOf(std::uint8_t back, std::uint8_t there)
+// The direction that the connection back from the far end has when it belongs to the same
+// link; none for a direction that no link pairs.
+std::optional<std::uint8_t> directionBack(std::uint8_t there)
 {
-    return (there == TConnection::Forward && back == TConnection::Reverse)
-        || (there == TConnection::Reverse && back == TConnection::Forward)
-        || (there == TConnection::Attachment && back == TConnection::Attachment);
+    switch (there) {
+    case TConnection::Forward:
+        return TConnection::Reverse;
+    case TConnection::Reverse:
+        return TConnection::Forward;
+    case TConnection::Attachment:
+        return TConnection::Attachment;
+    default:
+        return std::nullopt;
+    }
 }
 
-// The nodes of a transaction by name, so that linking a large transaction does not compare
-// every connection with every node.
+// A connection as seen from the far end of a link: the name of the node holding it, its own
+// name (that of the node it points to) and its direction.
+struct HeldConnection {
+    std::string_view holderName;
+    std::string_view name;
+    std::uint8_t direction;
+    bool operator==(const HeldConnection &) const = default;
+};
+
+struct HeldConnectionHash {
+    std::size_t operator()(const HeldConnection &key) const
+    {
+        std::hash<std::string_view> hash;
+        return hash(key.holderName) ^ (hash(key.name) * 31) ^ key.direction;
+    }
+};
+
+// The nodes of a transaction by name, and, for names that several nodes share, by the
+// connections they hold, so that linking takes one look-up per connection however the names
+// repeat.
 class NodeIndex
 {
 public:
     explicit NodeIndex(const std::vector<TConnectableObject *> &nodes)
-        : m_nodes(nodes)
     {
         m_byName.reserve(nodes.size());
         for (TConnectableObject *node : nodes) {
             auto [entry, added] = m_byName.try_emplace(node->getName(), Named { node, false });
             if (!added)
                 entry->second.shared = true;
+        }
+        for (TConnectableObject *node : nodes) {
+            if (!m_byName.at(node->getName()).shared)
+                continue;
+            for (const auto &[code, held] : node->getConnections())
+                m_sharedNameLinks.try_emplace(
+                    { node->getName(), held->getName(), held->getDirection() }, node);
         }
     }
 
@@ -63,12 +97,11 @@ public:
         auto named = m_byName.find(connection.getName());
         if (named == m_byName.end())
             return nullptr;
-        if (named->second.shared) {
-            for (TConnectableObject *candidate : m_nodes) {
-                if (candidate->getName() == connection.getName()
-                    && holdsLinkBack(*candidate, holder, connection))
-                    return candidate;
-            }
+        std::optional<std::uint8_t> back = directionBack(connection.getDirection());
+        if (named->second.shared && back) {
+            auto linked = m_sharedNameLinks.find({ connection.getName(), holder.getName(), *back });
+            if (linked != m_sharedNameLinks.end())
+                return linked->second;
         }
         return named->second.first;
     }
@@ -79,20 +112,10 @@ private:
         bool shared; // more nodes have this name
     };
 
-    static bool holdsLinkBack(const TConnectableObject &candidate, const TConnectableObject &holder,
-        const TConnection &connection)
-    {
-        for (const auto &[code, back] : candidate.getConnections()) {
-            if (back->getName() == holder.getName()
-                && isReverseOf(back->getDirection(), connection.getDirection()))
-                return true;
-        }
-        return false;
-    }
-
-    const std::vector<TConnectableObject *> &m_nodes;
-    // Views of the nodes' names, which linking leaves unchanged.
+    // The keys are views of the nodes' and connections' names, which linking leaves unchanged.
     std::unordered_map<std::string_view, Named> m_byName;
+    // For nodes with a shared name: the first node in node order holding each connection.
+    std::unordered_map<HeldConnection, TConnectableObject *, HeldConnectionHash> m_sharedNameLinks;
 };
 
 } // namespace

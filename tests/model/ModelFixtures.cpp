@@ -174,6 +174,7 @@ std::unique_ptr<TTransaction> makeSampleTransaction()
     addField(*customer, "F1", "A", "7");
     addField(*customer, "F2", "B", "");
     addField(*customer, "F3", "C", "Mail.Customer.Id");
+    customer->setReadOnlyColumn(255); // as a generated script leaves it
     TBusinessObject *order
         = placed(addBusinessObject(*transaction, "B2", "Order"), 300, 70000, 90, 40);
     addField(*order, "F1", "Total", "12.50");

@@ -65,10 +65,11 @@ std::string plainNode(const std::string &code, const std::string &name);
 void linkNodes(TConnectableObject &from, const std::string &fromCode, TConnectableObject &to,
     const std::string &toCode, std::uint8_t fromDirection, std::uint8_t toDirection);
 
-// "BusinessProcess1" with two business objects (fields with and without values), a connector
-// with a connector object, fields, methods and a parameter, a transformer, a conditional object
-// with both branches, a pinned note attached to a business object and an unpinned unconnected
-// note; links forward/reverse, attachment and both.
+// "BusinessProcess1" with two business objects (fields with and without values, one object
+// with a read-only column), a connector with a connector object, fields, methods and a
+// parameter, a transformer, a conditional object with both branches, a pinned note attached to
+// a business object and an unpinned unconnected note; links forward/reverse, attachment and
+// both.
 std::unique_ptr<TTransaction> makeSampleTransaction();
 
 // Every stored and linked value of the transaction, one line per object, for comparing whole.

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 using namespace Bytes;
 using namespace std::string_literals;
@@ -169,6 +171,96 @@ TEST(TransactionLinking, ConnectionToNoNodeKeepsEmptyEnds)
     EXPECT_EQ(connection->getFromObject(), nullptr);
     EXPECT_EQ(connection->getToObject(), nullptr);
 }
+
+// Which node a connection of the holder (business object A1, "Holder") finds when several
+// nodes share the name it points to. Nodes are business objects, or a note where the kind is
+// 'N'; node order puts business objects before notes.
+struct SharedNameCase {
+    const char *name;
+    std::uint8_t direction; // of the holder's connection L0, named "Twin"
+    std::vector<std::pair<char, std::string>> twins; // kind and code of each node named Twin
+    // Connections the twins hold: holder code, name, direction.
+    std::vector<std::tuple<std::string, std::string, std::uint8_t>> links;
+    std::string farEnd; // "-" for none
+};
+
+class LinkingSharedNames : public testing::TestWithParam<SharedNameCase>
+{
+};
+
+namespace
+{
+
+template <class T, class Collection>
+TConnectableObject *addNamed(
+    Collection &collection, const std::string &code, const std::string &name)
+{
+    auto node = std::make_unique<T>();
+    node->setCode(code);
+    node->setName(name);
+    return collection.add(std::move(node));
+}
+
+} // namespace
+
+TEST_P(LinkingSharedNames, FindsTheFarEnd)
+{
+    const SharedNameCase &c = GetParam();
+    TTransaction transaction;
+    std::map<std::string, TConnectableObject *> nodes;
+    auto addNode = [&](char kind, const std::string &code, const std::string &name) {
+        nodes[code] = kind == 'N'
+            ? addNamed<TTextObject>(transaction.getTextObjects(), code, name)
+            : addNamed<TBusinessObject>(transaction.getBusinessObjects(), code, name);
+    };
+    auto addConnection = [&](const std::string &holder, const std::string &code,
+                             const std::string &name, std::uint8_t direction) {
+        auto connection = std::make_unique<TConnection>();
+        connection->setCode(code);
+        connection->setName(name);
+        connection->setDirection(direction);
+        return nodes.at(holder)->getConnections().add(std::move(connection));
+    };
+    addNode('B', "A1", "Holder");
+    for (const auto &[kind, code] : c.twins)
+        addNode(kind, code, "Twin");
+    TConnection *searched = addConnection("A1", "L0", "Twin", c.direction);
+    int index = 0;
+    for (const auto &[holder, name, direction] : c.links)
+        addConnection(holder, "R" + std::to_string(index++), name, direction);
+
+    transaction.linkReferences();
+    TConnectableObject *farEnd = searched->getToObject();
+    EXPECT_EQ(farEnd ? farEnd->getCode() : "-", c.farEnd);
+    EXPECT_EQ(searched->getFromObject(), farEnd ? nodes.at("A1") : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LinkingSharedNames,
+    testing::Values(
+        SharedNameCase { "NoNodeOfThatNameLeavesEmptyEnds", TConnection::Forward, {}, {}, "-" },
+        SharedNameCase {
+            "OneNodeOfThatNameIsTheFarEnd", TConnection::Forward, { { 'B', "B3" } }, {}, "B3" },
+        SharedNameCase { "WithoutALinkBackTheFirstInNodeOrder", TConnection::Forward,
+            { { 'B', "B2" }, { 'B', "B3" } }, {}, "B2" },
+        SharedNameCase { "ForwardPrefersTheNodeHoldingAReverseLinkBack", TConnection::Forward,
+            { { 'B', "B2" }, { 'B', "B3" } }, { { "B3", "Holder", TConnection::Reverse } }, "B3" },
+        SharedNameCase { "ReversePrefersTheNodeHoldingAForwardLinkBack", TConnection::Reverse,
+            { { 'B', "B2" }, { 'B', "B3" } }, { { "B3", "Holder", TConnection::Forward } }, "B3" },
+        SharedNameCase { "LinkBackOfTheSameDirectionDoesNotCount", TConnection::Forward,
+            { { 'B', "B2" }, { 'B', "B3" } }, { { "B3", "Holder", TConnection::Forward } }, "B2" },
+        SharedNameCase { "LinkBackToAnotherNodeDoesNotCount", TConnection::Forward,
+            { { 'B', "B2" }, { 'B', "B3" } }, { { "B3", "Other", TConnection::Reverse } }, "B2" },
+        SharedNameCase { "AttachmentPairsWithAnAttachmentOfAnyKindOfNode", TConnection::Attachment,
+            { { 'B', "B2" }, { 'N', "N1" } }, { { "N1", "Holder", TConnection::Attachment } },
+            "N1" },
+        SharedNameCase { "BothDirectionsPairWithNothingAndTakeTheFirst", TConnection::Both,
+            { { 'B', "B2" }, { 'B', "B3" } }, { { "B3", "Holder", TConnection::Both } }, "B2" },
+        SharedNameCase { "OfSeveralHoldingALinkBackTheFirstInNodeOrder", TConnection::Forward,
+            { { 'N', "N1" }, { 'B', "B3" }, { 'B', "B4" } },
+            { { "N1", "Holder", TConnection::Reverse }, { "B4", "Holder", TConnection::Reverse },
+                { "B3", "Holder", TConnection::Reverse } },
+            "B3" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TransactionFile, WritesAndReadsThroughAFile)
 {
