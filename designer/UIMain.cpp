@@ -52,10 +52,13 @@ QAction *newAction(
     return action;
 }
 
-// A menu item with a caption of its own that runs an action and follows its availability.
+// A menu item with a caption of its own that runs an action, shows its hint and follows its
+// availability.
 QAction *itemFor(QMenu *menu, const char *name, const char *caption, QAction *action)
 {
     QAction *item = newAction(menu, name, caption);
+    item->setToolTip(action->toolTip());
+    item->setStatusTip(action->statusTip());
     item->setEnabled(action->isEnabled());
     QObject::connect(action, &QAction::enabledChanged, item, &QAction::setEnabled);
     QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });

@@ -5,11 +5,15 @@
 #include <QString>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
 
 namespace
 {
+
+// The largest picture decoded, in bytes of RGB pixels; the same bound as Qt's own readers.
+constexpr std::uint64_t MaxDecodedBytes = 256 * 1024 * 1024;
 
 // libjpeg reports a fatal error by calling error_exit, which must not return. It jumps back
 // into the function that called libjpeg; those functions hold only trivially destructible
@@ -26,7 +30,7 @@ extern "C" void jumpOnError(j_common_ptr info)
 }
 
 // Warnings (premature end of data, corrupt segments) mean libjpeg filled in what it could
-// not read; such a picture is treated as unreadable.
+// not read; such a picture is treated as unreadable, and decoding stops there.
 extern "C" void noteWarning(j_common_ptr info, int level)
 {
     if (level < 0)
@@ -44,6 +48,9 @@ bool startDecoding(jpeg_decompress_struct *info, JpegErrors *errors, const QByte
     if (info->jpeg_color_space != JCS_GRAYSCALE && info->jpeg_color_space != JCS_YCbCr
         && info->jpeg_color_space != JCS_RGB)
         return false;
+    // The header's size is not trusted: a few bytes can announce a picture of gigabytes.
+    if (std::uint64_t(info->image_width) * info->image_height * 3 > MaxDecodedBytes)
+        return false;
     info->out_color_space = JCS_RGB;
     jpeg_start_decompress(info);
     return info->output_components == 3 && !errors->warned;
@@ -56,6 +63,8 @@ bool readLines(jpeg_decompress_struct *info, JpegErrors *errors, QImage *image)
     while (info->output_scanline < info->output_height) {
         JSAMPROW row = image->scanLine(static_cast<int>(info->output_scanline));
         jpeg_read_scanlines(info, &row, 1);
+        if (errors->warned)
+            return false;
     }
     jpeg_finish_decompress(info);
     return !errors->warned;

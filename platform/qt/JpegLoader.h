@@ -2,7 +2,8 @@
 
 // Decoding of JPEG pictures with libjpeg, for the windows that show one (the about box and
 // splash). Greyscale and colour pictures decode to RGB; anything libjpeg cannot read cleanly
-// (corrupt or truncated data, CMYK) gives a null image, never a crash or a half-grey picture.
+// (corrupt or truncated data, CMYK, a picture of more than 256 MiB once decoded) gives a null
+// image, never a crash or a half-grey picture.
 
 #include <QImage>
 

@@ -110,6 +110,31 @@ TEST_F(FileCommandsTest, TwoNewTransactionsAreNumberedInTurn)
     EXPECT_NE(editor().currentTransaction()->getCode(), std::string());
 }
 
+TEST_F(FileCommandsTest, SaveWritesTheTransactionsFilerFormAndNothingElse)
+{
+    std::string path = filePath("empty.txn");
+    window->aNewTransaction->trigger();
+    std::string code = editor().currentTransaction()->getCode();
+    ASSERT_LT(code.size(), 256u);
+
+    prompts->answerFile(path);
+    window->Save1->trigger();
+
+    const std::string zero("\x02\x00", 2);
+    const std::string emptyList("\x01\x00", 2);
+    std::string expected = "\x06" + std::string(1, char(code.size())) + code;
+    expected += std::string("\x06\x10") + "BusinessProcess1";
+    expected += zero; // version
+    expected += zero + zero + zero + zero; // top, left, width, height
+    expected += emptyList; // connections
+    expected += zero; // readOnlyColumn
+    for (int nodeKind = 0; nodeKind < 5; ++nodeKind)
+        expected += emptyList;
+    EXPECT_EQ(readFile(path), expected);
+    ASSERT_EQ(prompts->fileDialogs().size(), 1u);
+    EXPECT_EQ(prompts->fileDialogs()[0].caption, "Save Transaction");
+}
+
 TEST_F(FileCommandsTest, SavedTransactionOpensAgainByteForByte)
 {
     std::string path = filePath("first.txn");

@@ -96,6 +96,8 @@ TEST_F(MainMenuTest, HintsSplitIntoToolTipAndStatusTip)
     EXPECT_EQ(window->SaveAs1->statusTip(),
         QStringLiteral("Specify a new name for the current transaction, and save it"));
     EXPECT_EQ(window->Contents1->statusTip(), QStringLiteral("Help Contents"));
+    EXPECT_EQ(window->CreateNew1->toolTip(), QStringLiteral("New Transaction"));
+    EXPECT_EQ(window->CreateNew1->statusTip(), QStringLiteral("Create a new Transaction Diagram"));
 }
 
 TEST_F(MainMenuTest, ItemsWithoutACommandDoNothing)

@@ -6,6 +6,8 @@
 #include "model/Objconnectorobjectfield.h"
 #include "model/Objservletmethod.h"
 #include "model/Objservletparam.h"
+#include "platform/qt/FormStorage.h"
+#include "platform/qt/SlotGuard.h"
 #include "tests/designer/CollectionContent.h"
 #include "tests/designer/DesignerFixture.h"
 #include "tests/support/ScriptedServer.h"
@@ -277,6 +279,70 @@ TEST_F(StartupTest, SetupCommsAndExitWaitWhileTheCatalogueLoads)
     EXPECT_TRUE(window->aSetupComms->isEnabled());
     EXPECT_TRUE(window->Exit1->isEnabled());
 }
+
+TEST_F(StartupTest, FailureAfterTheProbeIsShownAndLeavesTheCatalogueAsFarAsBuilt)
+{
+    // The list reply comes late; meanwhile the server stops taking connections, so the first
+    // "Get Servlet Spec" cannot connect.
+    server.script(ScriptedReply::message(mailAndCalcList()).after(std::chrono::milliseconds(300)));
+    pointSettingsAt("ClientSocket1_Host", "127.0.0.1", server.port());
+    auto window = makeMainWindow();
+    QTimer::singleShot(50, window.get(), [this] { server.stop(); });
+
+    guardSlot([&] { window->FormCreate(); });
+
+    ASSERT_EQ(prompts->boxes().size(), 2u);
+    EXPECT_EQ(prompts->boxes()[0],
+        (PromptRecord { "DEBUG", "An Error Occured: " + std::to_string(ECONNREFUSED) }));
+    EXPECT_EQ(prompts->boxes()[1].icon, PromptIcon::Error) << "the exception display";
+    EXPECT_EQ(server.messages(), std::vector<SocketMsg> { listRequest() });
+    EXPECT_EQ(namesOf(*ConnectorCollection()), std::vector<std::string> { "h1:Mail" });
+    EXPECT_TRUE(ConnectorCollection()->find("h1:Mail")->getConnectorObjects().empty());
+    EXPECT_TRUE(TransformerCollection()->empty());
+    EXPECT_TRUE(window->findChildren<TfrmAbout *>().isEmpty());
+    EXPECT_TRUE(window->aNewTransaction->isEnabled());
+    EXPECT_TRUE(window->aOpenTransaction->isEnabled());
+    EXPECT_FALSE(window->isLoadingCatalogue());
+    EXPECT_TRUE(window->aSetupComms->isEnabled());
+    EXPECT_TRUE(window->Exit1->isEnabled());
+}
+
+struct StoredPortRow {
+    const char *name;
+    const char *stored;
+    int used;
+};
+
+class StoredPortTest : public DesignerFixture, public testing::WithParamInterface<StoredPortRow>
+{
+};
+
+TEST_P(StoredPortTest, OnlyAUsablePortIsTakenFromTheSettings)
+{
+    writeIni(std::string("[TfrmMain]\nClientSocket1_Host=srv\nClientSocket1_Port=")
+        + GetParam().stored + "\n");
+    auto window = makeMainWindow();
+
+    window->FormStorage1->restore();
+
+    EXPECT_EQ(window->ClientSocket1().host(), "srv");
+    EXPECT_EQ(window->ClientSocket1().port(), GetParam().used);
+}
+
+const StoredPortRow storedPortRows[] = {
+    { "WholeNumberIsUsed", "4000", 4000 },
+    { "HighestPortIsUsed", "65535", 65535 },
+    { "EmptyValueKeepsTheDefault", "", 3491 },
+    { "TextKeepsTheDefault", "abc", 3491 },
+    { "TrailingTextKeepsTheDefault", "4000x", 3491 },
+    { "ZeroKeepsTheDefault", "0", 3491 },
+    { "NegativeKeepsTheDefault", "-1", 3491 },
+    { "AboveTheHighestPortKeepsTheDefault", "65536", 3491 },
+    { "OldSpinEditMaximumKeepsTheDefault", "999999", 3491 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, StoredPortTest, testing::ValuesIn(storedPortRows),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class SetupCommsTest : public StartupTest
 {

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
 namespace
 {
 
@@ -24,6 +30,47 @@ QImage filled(int width, int height, QImage::Format format, QColor colour)
     QImage image(width, height, format);
     image.fill(colour);
     return image;
+}
+
+// The picture with the size in its frame header (the SOF0 segment) replaced.
+QByteArray withAnnouncedSize(QByteArray bytes, int width, int height)
+{
+    qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0 || frame + 9 > bytes.size())
+        return {};
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xFF);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xFF);
+    return bytes;
+}
+
+// A side x side greyscale JPEG of one grey, written a row at a time so the test never holds
+// the picture itself.
+QByteArray flatGreyJpeg(int side)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(side);
+    info.image_height = JDIMENSION(side);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(std::size_t(side), 128);
+    JSAMPROW rows[1] = { row.data() };
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
 }
 
 bool near(QColor actual, QColor expected)
@@ -82,6 +129,8 @@ const BadJpegRow badJpegRows[] = {
     { "CutInTheMiddleOfTheData",
         [](const QByteArray &good) { return good.left(good.size() / 2); } },
     { "OnlyTheStartMarker", [](const QByteArray &good) { return good.left(2); } },
+    { "SizeOfGigabytesAnnounced",
+        [](const QByteArray &good) { return withAnnouncedSize(good, 60000, 60000); } },
     { "HeaderGarbled",
         [](const QByteArray &good) {
             QByteArray bad = good;
@@ -92,6 +141,39 @@ const BadJpegRow badJpegRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Corrupt, UnreadableJpegTest, testing::ValuesIn(badJpegRows),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct LargePictureRow {
+    const char *name;
+    int side;
+    bool decoded;
+};
+
+class LargeJpegTest : public testing::TestWithParam<LargePictureRow>
+{
+};
+
+// A whole, valid picture compresses to little when it is one flat grey; decoded it takes
+// side * side * 3 bytes.
+TEST_P(LargeJpegTest, DecodesOnlyUpTo256MiBOfPixels)
+{
+    QByteArray bytes = flatGreyJpeg(GetParam().side);
+    ASSERT_FALSE(bytes.isEmpty());
+
+    QImage image = loadJpeg(bytes);
+
+    EXPECT_EQ(image.isNull(), !GetParam().decoded);
+    if (GetParam().decoded) {
+        EXPECT_EQ(image.size(), QSize(GetParam().side, GetParam().side));
+    }
+}
+
+const LargePictureRow largePictureRows[] = {
+    { "JustUnderTheBoundIsDecoded", 9400, true }, // 265,080,000 bytes
+    { "JustOverTheBoundIsRefused", 9500, false }, // 270,750,000 bytes
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeJpegTest, testing::ValuesIn(largePictureRows),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(JpegLoaderTest, FileIsReadFromDisk)

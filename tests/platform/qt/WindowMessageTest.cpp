@@ -131,13 +131,49 @@ TEST(WindowMessageTest, MessagePostedToAWindowDestroyedBeforeTheLoopIsDropped)
     EXPECT_TRUE(log.empty());
 }
 
+namespace
+{
+
+// Collects what Qt reports through its message handler while it exists.
+class QtMessageLog
+{
+public:
+    QtMessageLog() { m_previous = qInstallMessageHandler(&QtMessageLog::keep); }
+    ~QtMessageLog()
+    {
+        qInstallMessageHandler(m_previous);
+        messages().clear();
+    }
+    QtMessageLog(const QtMessageLog &) = delete;
+    QtMessageLog &operator=(const QtMessageLog &) = delete;
+
+    static std::vector<std::string> &messages()
+    {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        messages().push_back(text.toStdString());
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
 TEST(WindowMessageTest, NullReceiverIsIgnored)
 {
+    QtMessageLog log;
     QPointer<QObject> gone;
     sendMessage(gone, 1024);
     postMessage(gone, 1024);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(QtMessageLog::messages(), std::vector<std::string> {})
+        << "Qt is never handed a null receiver";
 }
 
 TEST(WindowMessageTest, WindowInLParamReadsNullOnceItIsGone)
