@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -81,14 +82,22 @@ std::vector<QWidget *> TPagesDlg::workingControls() const
 
 void TPagesDlg::EnableAll()
 {
-    for (QWidget *control : workingControls())
-        control->setEnabled(true);
+    setWorkingControlsEnabled(true);
 }
 
 void TPagesDlg::DisableAll()
 {
+    setWorkingControlsEnabled(false);
+}
+
+// Disabling the control that has the focus moves the focus on to the next control still
+// enabled, which can be the address field Edit2; entering it that way must not untick
+// "E-mail on failure" as the operator entering it does.
+void TPagesDlg::setWorkingControlsEnabled(bool enabled)
+{
+    const QScopedValueRollback<bool> switching(m_switchingControls, true);
     for (QWidget *control : workingControls())
-        control->setEnabled(false);
+        control->setEnabled(enabled);
 }
 
 void TPagesDlg::showAlarm(AlarmPicture picture)
@@ -140,7 +149,7 @@ bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
     if (watched == Edit1 && event->type() == QEvent::MouseButtonPress)
         guardSlot([this] { Edit1Click(); });
     // Focus coming back with the window (or after a popup) is not the operator entering it.
-    if (watched == Edit2 && event->type() == QEvent::FocusIn) {
+    if (watched == Edit2 && event->type() == QEvent::FocusIn && !m_switchingControls) {
         Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             guardSlot([this] { Edit2Enter(); });

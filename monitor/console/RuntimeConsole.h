@@ -163,6 +163,7 @@ private:
     QLayout *createAlarmLight();
     void createConfigurationPage();
     QWidget *createOptionBoxes();
+    void createOptionFields(QWidget *options);
     QWidget *createConnectionFields();
     void createModelViews();
     void createNodePage();
@@ -180,4 +181,8 @@ private:
     void releaseLockBeforeReconnect();
     void setOptionBox(QCheckBox *box, int index);
     bool sendOption(SocketMsg &msg);
+    void setWorkingControlsEnabled(bool enabled);
+
+    // True while EnableAll or DisableAll runs: a focus move they cause is not the operator's.
+    bool m_switchingControls = false;
 };

@@ -60,10 +60,17 @@ QTreeWidget *servletTree(QWidget *parent, const char *name, const QString &heade
     return tree;
 }
 
+// The header row starts empty (Qt would number the columns); the views fill it when listed.
+void setEmptyHeaderRow(QTableWidget *grid, int columns)
+{
+    grid->setColumnCount(columns);
+    grid->setHorizontalHeaderLabels(QStringList(columns, QString()));
+}
+
 QTableWidget *detailGrid(QWidget *parent, const char *name, const QColor &base)
 {
     auto *grid = named<QTableWidget>(parent, name);
-    grid->setColumnCount(2);
+    setEmptyHeaderRow(grid, 2);
     grid->verticalHeader()->hide();
     grid->hide();
     setBase(grid, base);
@@ -260,20 +267,7 @@ QWidget *TPagesDlg::createOptionBoxes()
     CheckBox5 = box("CheckBox5", QStringLiteral("Halt system after"),
         QStringLiteral("Check after having entered a number (1-n) for the limit of "
                        "failed transaction before Engine services are shut down"));
-    Edit2 = named<QLineEdit>(options, "Edit2");
-    Edit2->setText(QStringLiteral("support@zarnith.example"));
-    Edit2->setEnabled(false);
-    Edit1 = named<QLineEdit>(options, "Edit1");
-    Edit1->setText(QStringLiteral("1"));
-    Edit1->setEnabled(false);
-    Edit1->setMaximumWidth(40);
-    Label7 = label(options, "Label7", QStringLiteral("Failed transaction/s"));
-    setBase(Edit1, YellowBase);
-    setBase(Edit2, YellowBase);
-    // Each field follows its box when tabbing through the options.
-    setTabOrder(CheckBox4, Edit2);
-    setTabOrder(Edit2, CheckBox5);
-    setTabOrder(CheckBox5, Edit1);
+    createOptionFields(options);
 
     auto *layout = new QGridLayout(options);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -289,6 +283,25 @@ QWidget *TPagesDlg::createOptionBoxes()
     return options;
 }
 
+// The failure-mail address and the failure count that go with two of the option boxes.
+void TPagesDlg::createOptionFields(QWidget *options)
+{
+    Edit2 = named<QLineEdit>(options, "Edit2");
+    Edit2->setText(QStringLiteral("support@zarnith.example"));
+    Edit2->setEnabled(false);
+    Edit1 = named<QLineEdit>(options, "Edit1");
+    Edit1->setText(QStringLiteral("1"));
+    Edit1->setEnabled(false);
+    Edit1->setMaximumWidth(40);
+    Label7 = label(options, "Label7", QStringLiteral("Failed transaction/s"));
+    setBase(Edit1, YellowBase);
+    setBase(Edit2, YellowBase);
+    // Each field follows its box when tabbing through the options.
+    setTabOrder(CheckBox4, Edit2);
+    setTabOrder(Edit2, CheckBox5);
+    setTabOrder(CheckBox5, Edit1);
+}
+
 void TPagesDlg::createModelViews()
 {
     PageControl4 = named<QTabWidget>(TabSheet2, "PageControl4");
@@ -298,7 +311,7 @@ void TPagesDlg::createModelViews()
     (new QVBoxLayout(TabSheet12))->addWidget(TreeList1);
 
     AdvStringGrid3 = named<QTableWidget>(TabSheet13, "AdvStringGrid3");
-    AdvStringGrid3->setColumnCount(4);
+    setEmptyHeaderRow(AdvStringGrid3, 4);
     const int widths[] = { 33, 105, 104, 31 };
     for (int column = 0; column < 4; ++column)
         AdvStringGrid3->setColumnWidth(column, widths[column]);

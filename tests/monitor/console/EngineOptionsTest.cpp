@@ -184,3 +184,51 @@ TEST_F(EngineOptionsTest, EnteringTheAddressUnticksMailAndSendsOnlyTheFlag)
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit2"))
         << "the focus stays in the address field";
 }
+
+namespace
+{
+
+// A click the operator makes with the window active and the Configuration page in front,
+// "E-mail on failure" ticked beforehand; the exchange moves the focus off the disabled box.
+struct ActiveClickCase {
+    const char *name;
+    QCheckBox *TPagesDlg::*box;
+    Sent sent;
+    bool mailTicked;
+};
+
+class ClickInActiveWindow : public EngineOptionsTest,
+                            public testing::WithParamInterface<ActiveClickCase>
+{
+};
+
+} // namespace
+
+TEST_P(ClickInActiveWindow, SendsOnlyTheClickedOption)
+{
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.PageControl1->setCurrentWidget(dialog.TabSheet2);
+    dialog.Edit2->setText(QStringLiteral("ops@example.org"));
+    dialog.CheckBox4->setChecked(GetParam().box != &TPagesDlg::CheckBox4);
+    QCheckBox *box = dialog.*GetParam().box;
+    box->setFocus(Qt::MouseFocusReason);
+
+    // On the indicator: a box laid out across the page is wider than its text.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+
+    EXPECT_EQ(sentOptions(), GetParam().sent);
+    EXPECT_EQ(dialog.CheckBox4->isChecked(), GetParam().mailTicked);
+    EXPECT_EQ(QApplication::focusWidget(), box) << "the focus goes back to the clicked box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ClickInActiveWindow,
+    testing::Values(ActiveClickCase { "EncryptionLeavesMailAlone", &TPagesDlg::CheckBox6,
+                        { { "Encryption", "True" } }, true },
+        ActiveClickCase { "TransactionModeLeavesMailAlone", &TPagesDlg::CheckBox1,
+            { { "Transaction Mode", "True" } }, true },
+        ActiveClickCase { "TickingMailSendsAddressThenFlag", &TPagesDlg::CheckBox4,
+            { { "EMail", "ops@example.org" }, { "Email On Failure", "True" } }, true }),
+    [](const testing::TestParamInfo<ActiveClickCase> &info) {
+        return std::string(info.param.name);
+    });

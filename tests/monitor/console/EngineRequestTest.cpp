@@ -201,6 +201,28 @@ TEST_F(EngineRequestTest, BusyWhileWaitingAndIdleAfterwards)
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
 }
 
+TEST_F(EngineRequestTest, SecondRequestWhileWaitingIsRefused)
+{
+    EngineRequest &request = makeRequestLayer();
+    server->script(ScriptedReply::message({ { "sysResultStatus", "0" } }).after(300ms));
+    std::string refusal;
+    // Runs inside the first exchange's wait, as a timer would.
+    QTimer::singleShot(0, &dialog, [&] {
+        SocketMsg second { { "sysRequest", "Lock" } };
+        try {
+            request.SendRequest(second);
+        } catch (const std::runtime_error &error) {
+            refusal = error.what();
+        }
+    });
+
+    request.UnlockConsole();
+
+    EXPECT_EQ(refusal, "EngineRequest::Request() - another request is in progress");
+    EXPECT_EQ(requestNames(*server), std::vector<std::string> { "Un-Lock" });
+    EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
+}
+
 TEST_F(EngineRequestTest, SocketFailureLeavesTheBusyDisplayOn)
 {
     EngineRequest &request = makeRequestLayer();

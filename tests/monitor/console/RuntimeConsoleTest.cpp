@@ -93,6 +93,11 @@ TEST_F(RuntimeConsoleTest, ListsAndGridsStartEmptyWithTheirHeaders)
         EXPECT_TRUE(grid->isHidden()) << toStdString(grid->objectName());
         EXPECT_EQ(grid->columnCount(), 2);
     }
+    // The header rows are blank until the views fill them, not numbered.
+    for (QTableWidget *grid : dialog.findChildren<QTableWidget *>())
+        for (int column = 0; column < grid->columnCount(); ++column)
+            EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), QString())
+                << toStdString(grid->objectName()) << " column " << column;
 }
 
 TEST_F(RuntimeConsoleTest, PopupMenusHoldTheirItems)
@@ -264,6 +269,27 @@ INSTANTIATE_TEST_SUITE_P(Hints, ControlHint,
             "Green  - indicates no transaction failures. \nAmber  - indicates that there "
             "have been some failures; run the recovery manager to see details of failures. "
             "\nRed     - indicates the Engine is halted." },
+        HintCase { "AlarmLight", "Image2",
+            "Green  - indicates no transaction failures. \nAmber  - indicates that there "
+            "have been some failures; run the recovery manager to see details of failures. "
+            "\nRed     - indicates the Engine is halted." },
+        HintCase { "EngineStatus", "Label1",
+            "Information pertaining to when the engine was last stopped or started" },
+        HintCase { "Successful", "Label12",
+            "The number of successful transactions carried out since last refresh." },
+        HintCase { "Failed", "Label13", "The number of transaction failures since last refresh." },
+        HintCase { "StartStop", "Button6", "Press to start/stop the Engine" },
+        HintCase { "RestartConnectors", "CheckBox3",
+            "When enabled the Engine will send a messages to node controllers to start and "
+            "re-start servlets as required." },
+        HintCase { "MailOnFailure", "CheckBox4",
+            "Check after having provided an e-mail address. When enabled an e-mail will be sent "
+            "to the address provided after each failure of a transaction" },
+        HintCase { "HaltOnFailure", "CheckBox5",
+            "Check after having entered a number (1-n) for the limit of failed transaction "
+            "before Engine services are shut down" },
+        HintCase { "NodeTree", "TreeList4", "Click on node names to view details in right panel" },
+        HintCase { "Help", "HelpBtn", "Press to get help on using the Kestrow." },
         HintCase { "Refresh", "Button1", "Press to refresh the Kestrow's view of the Engine." },
         HintCase { "Exit", "CancelBtn", "Press to leave the Kestrow." },
         HintCase { "StatusBar", "StatusBar1",
