@@ -4,6 +4,7 @@
 #include "platform/LibraryError.h"
 #include "platform/TFiler.h"
 #include "platform/TStream.h"
+#include "platform/qt/FileNameBytes.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -28,7 +29,7 @@ void writeTransactionFile(const TTransaction &transaction, const std::string &pa
         transaction.writeData(writer);
         writer.flushBuffer();
     }
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    QSaveFile file(fileNameFromBytes(path));
     const std::string &content = bytes.bytes();
     if (!file.open(QIODevice::WriteOnly))
         throw FileError("Cannot create file " + path);

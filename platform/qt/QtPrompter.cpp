@@ -1,5 +1,6 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
 
 #include <QApplication>
@@ -77,13 +78,13 @@ std::optional<std::string> runFileDialog(
     const FileDialogRequest &request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(QApplication::activeWindow(), toQString(request.caption),
-        toQString(request.initialPath), toQString(request.filter));
+        fileNameFromBytes(request.initialPath), toQString(request.filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return toStdString(dialog.selectedFiles().constFirst());
+    return fileNameToBytes(dialog.selectedFiles().constFirst());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <functional>
 
@@ -137,6 +140,29 @@ TEST(QtPrompter, OpenFileNameReturnsTheChosenFileAndNothingOnCancel)
     EXPECT_EQ(shownTitle, QStringLiteral("Open Transaction"));
     EXPECT_EQ(chosen, toStdString(file));
     EXPECT_EQ(cancelled, std::nullopt);
+}
+
+TEST(QtPrompter, ChosenFileNameIsTheBytesTheFileSystemKnows)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir(root.path()).mkdir(QStringLiteral("B\u00fcro"));
+    QString file = root.filePath(QStringLiteral("B\u00fcro/\u00e4nderung.txn"));
+    QFile created(file);
+    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    created.write("x");
+    created.close();
+
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept is protected
+    });
+    std::optional<std::string> chosen = QtPrompter().openFileName(
+        { "Open Transaction", "", fileNameToBytes(root.filePath(QStringLiteral("B\u00fcro"))) });
+
+    ASSERT_TRUE(chosen.has_value());
+    std::ifstream opened(*chosen, std::ios::binary);
+    EXPECT_TRUE(opened.is_open()) << *chosen;
 }
 
 TEST(QtPrompter, SaveFileNameAcceptsANewFile)

@@ -1,0 +1,11 @@
+#pragma once
+
+// File names cross between Qt and the model as the file system's own bytes (UTF-8 here),
+// not as Latin-1 text: a folder called "Büro" must reach fopen() as the bytes it has on disk.
+
+#include <QString>
+
+#include <string>
+
+QString fileNameFromBytes(const std::string &bytes);
+std::string fileNameToBytes(const QString &fileName);
