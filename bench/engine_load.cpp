@@ -4,6 +4,7 @@
 // run. Prints both throughputs and their ratio; the stand-in aims for at least 0.7.
 // Optional arguments: clients, exchanges per client, stand-in threads (0: its default).
 
+#include "bench/FixedReplyServer.h"
 #include "engine/core/RequestHandler.h"
 #include "engine/core/SeedLoader.h"
 #include "engine/server/EngineHost.h"
@@ -14,77 +15,15 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int Rounds = 3;
-
-// Worker threads blocked in accept() on one listener; each connection is read to its end
-// mark, answered with the same bytes and closed.
-class BaselineServer
-{
-public:
-    BaselineServer(std::string reply, unsigned threads) : m_reply(std::move(reply))
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length);
-        ::listen(m_listener, 1024);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        for (unsigned i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { serve(); });
-    }
-
-    ~BaselineServer()
-    {
-        m_stopping = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        for (std::thread &thread : m_threads)
-            thread.join();
-        ::close(m_listener);
-    }
-
-    int port() const { return m_port; }
-
-private:
-    void serve()
-    {
-        while (!m_stopping) {
-            int client = ::accept(m_listener, nullptr, nullptr);
-            if (client < 0)
-                continue;
-            WireStringReader request;
-            char buffer[4096];
-            ssize_t count;
-            while (!request.complete() && (count = ::recv(client, buffer, sizeof buffer, 0)) > 0)
-                request.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
-            ::send(client, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
-            ::close(client);
-        }
-    }
-
-    std::string m_reply;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::vector<std::thread> m_threads;
-};
 
 SocketMsg engineStateRequest()
 {
@@ -140,7 +79,7 @@ int main(int argc, char **argv)
     EngineServer server(host, options);
     int standInPort = server.listen("127.0.0.1", 0);
     server.start();
-    BaselineServer baselineServer(fixedReply, threads);
+    FixedReplyServer baselineServer(fixedReply, threads);
     // Rounds alternate between the two servers and the best of each counts, so a burst of
     // load from elsewhere on the machine does not decide the ratio.
     double standIn = 0;

@@ -2,6 +2,7 @@
 // against a plain loop that reads the same bytes from the same server with a 64 KiB buffer.
 // Prints the best time of each over several rounds and their ratio.
 
+#include "bench/FixedReplyServer.h"
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
 #include "platform/ClientSocket.h"
@@ -9,74 +10,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Accepts connections, reads each request up to its end mark, answers with fixed bytes.
-class FixedReplyServer
-{
-public:
-    explicit FixedReplyServer(std::string reply) : m_reply(std::move(reply))
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length);
-        ::listen(m_listener, 16);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~FixedReplyServer()
-    {
-        m_stopping = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
-    }
-    int port() const { return m_port; }
-
-private:
-    void serve()
-    {
-        while (!m_stopping) {
-            int client = ::accept(m_listener, nullptr, nullptr);
-            if (client < 0)
-                continue;
-            WireStringReader request;
-            char buffer[4096];
-            ssize_t count;
-            while (!request.complete() && (count = ::recv(client, buffer, sizeof buffer, 0)) > 0)
-                request.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
-            for (std::size_t sent = 0; sent < m_reply.size();) {
-                count = ::send(client, m_reply.data() + sent, m_reply.size() - sent, MSG_NOSIGNAL);
-                if (count <= 0)
-                    break;
-                sent += static_cast<std::size_t>(count);
-            }
-            ::close(client);
-        }
-    }
-
-    std::string m_reply;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_thread;
-};
 
 SocketMsg bigReply()
 {
@@ -152,7 +92,7 @@ int main()
 {
     const SocketMsg reply = bigReply();
     const std::string bytes = encodeMessage(reply);
-    FixedReplyServer server(bytes);
+    FixedReplyServer server(bytes, 1);
     ClientSocket socket;
     socket.setAddress("127.0.0.1");
     socket.setPort(server.port());

@@ -103,14 +103,6 @@ const EntryContent mailEntry { "h1:Mail", "Mail@h1", "h1", "Mail",
 const EntryContent calcEntry { "h2:Calc", "Calc@h2", "h2", "Calc", {}, { "Add" },
     { { "sysParamName", "p" } } };
 
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort()
-{
-    ScriptedServer server;
-    int port = server.port();
-    server.stop();
-    return port;
-}
 
 } // namespace
 
@@ -152,7 +144,7 @@ TEST_F(StartupTest, CatalogueIsBuiltFromTheServersReplies)
 
 TEST_F(StartupTest, UnreachableServerIsReportedAndNewAndOpenAreOff)
 {
-    pointSettingsAt("ClientSocket1_Address", "127.0.0.1", closedPort());
+    pointSettingsAt("ClientSocket1_Address", "127.0.0.1", portNothingListensOn());
     auto window = makeMainWindow();
 
     window->FormCreate();

@@ -15,14 +15,6 @@ SocketWaits shortWaits()
     return {.read = 50ms, .write = 50ms, .data = 200ms, .connect = 1000ms};
 }
 
-// A port that was just free: nothing listens there.
-int closedPort()
-{
-    ScriptedServer server;
-    int port = server.port();
-    server.stop();
-    return port;
-}
 
 } // namespace
 
@@ -40,7 +32,7 @@ TEST_P(ClientSocketUnusableTarget, FailsLikeARefusedConnection)
     ClientSocket socket(shortWaits());
     socket.setHost(GetParam().host);
     socket.setAddress(GetParam().address);
-    socket.setPort(closedPort());
+    socket.setPort(portNothingListensOn());
     int hookCode = 0;
     socket.setErrorHook([&](int &code) { hookCode = code; });
     try {
@@ -84,7 +76,7 @@ TEST(ClientSocket, ErrorHookThatClearsTheCodeSwallowsTheError)
 {
     ClientSocket socket(shortWaits());
     socket.setAddress("127.0.0.1");
-    socket.setPort(closedPort());
+    socket.setPort(portNothingListensOn());
     socket.setErrorHook([](int &code) { code = 0; });
     EXPECT_NO_THROW(socket.open());
     EXPECT_FALSE(socket.isOpen());

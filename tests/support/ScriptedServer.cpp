@@ -218,3 +218,11 @@ bool ScriptedServer::waitForConnections(std::size_t count, std::chrono::millisec
     std::unique_lock lock(m_mutex);
     return m_served.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
 }
+
+int portNothingListensOn()
+{
+    ScriptedServer server;
+    int port = server.port();
+    server.stop();
+    return port;
+}

@@ -94,3 +94,6 @@ private:
 
     std::thread m_thread;
 };
+
+// A port on 127.0.0.1 that was free a moment ago: nothing listens there.
+int portNothingListensOn();
