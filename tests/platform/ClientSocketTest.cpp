@@ -15,7 +15,6 @@ SocketWaits shortWaits()
     return {.read = 50ms, .write = 50ms, .data = 200ms, .connect = 1000ms};
 }
 
-
 } // namespace
 
 struct UnusableTarget
