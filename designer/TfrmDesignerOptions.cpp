@@ -1,6 +1,6 @@
 #include "designer/TfrmDesignerOptions.h"
 
-#include "designer/ColorComboBox.h"
+#include "widgets/ColorComboBox.h"
 #include "designer/DesignerMessages.h"
 #include "platform/qt/WindowMessage.h"
 

@@ -5,7 +5,7 @@
 // canvas had when the window opened, but only when a choice was made; OK keeps the last
 // choice. It frees itself when closed. Several may be open, each restoring its own colour.
 
-#include "designer/ColorConversion.h"
+#include "widgets/ColorConversion.h"
 
 #include <QDialog>
 #include <QPointer>

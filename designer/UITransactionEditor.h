@@ -8,7 +8,7 @@
 //
 // While it exists the main window offers Save, the Debug menu and the design options.
 
-#include "designer/ColorConversion.h"
+#include "widgets/ColorConversion.h"
 #include "platform/qt/WindowMessage.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 // The about, busy and designer options windows.
 
-#include "designer/ColorComboBox.h"
+#include "widgets/ColorComboBox.h"
 #include "designer/DesignerMessages.h"
 #include "designer/ModalDialogs.h"
 #include "designer/TfrmAbout.h"

@@ -1,6 +1,6 @@
 #include "designer/UIMain.h"
 
-#include "designer/ColorComboBox.h"
+#include "widgets/ColorComboBox.h"
 #include "designer/DesignerMessages.h"
 #include "designer/TfrmAbout.h"
 #include "designer/TfrmDesignerOptions.h"

@@ -5,7 +5,7 @@
 // always shows the value it holds. colorChanged is emitted for every change of the
 // selection, whether made by a person or by setColor.
 
-#include "designer/ColorConversion.h"
+#include "widgets/ColorConversion.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "designer/ColorComboBox.h"
+#include "widgets/ColorComboBox.h"
 
 #include <QPixmap>
 

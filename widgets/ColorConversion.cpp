@@ -1,4 +1,4 @@
-#include "designer/ColorConversion.h"
+#include "widgets/ColorConversion.h"
 
 QColor colorFromTColor(TColor color)
 {
