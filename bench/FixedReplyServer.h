@@ -18,12 +18,13 @@
 class FixedReplyServer
 {
 public:
-    FixedReplyServer(std::string reply, unsigned threads) : m_reply(std::move(reply))
+    FixedReplyServer(std::string reply, unsigned threads)
+        : m_reply(std::move(reply))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
         ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
@@ -61,7 +62,8 @@ private:
             ssize_t count;
             while (!request.complete() && (count = ::recv(client, buffer, sizeof buffer, 0)) > 0)
                 request.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
-            for (std::size_t sent = 0; sent < m_reply.size(); sent += static_cast<std::size_t>(count)) {
+            for (std::size_t sent = 0; sent < m_reply.size();
+                 sent += static_cast<std::size_t>(count)) {
                 count = ::send(client, m_reply.data() + sent, m_reply.size() - sent, MSG_NOSIGNAL);
                 if (count <= 0)
                     break;
@@ -73,6 +75,6 @@ private:
     std::string m_reply;
     int m_listener = -1;
     int m_port = 0;
-    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_stopping { false };
     std::vector<std::thread> m_threads;
 };

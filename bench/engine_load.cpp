@@ -21,14 +21,15 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int Rounds = 3;
 
 SocketMsg engineStateRequest()
 {
-    return SocketMsg{{"sysRequest", "Get Engine State"}, {"sysClientId", "Kestrow"}, {"sysReply", "True"},
-                     {"sysDebug", "True"}};
+    return SocketMsg { { "sysRequest", "Get Engine State" }, { "sysClientId", "Kestrow" },
+        { "sysReply", "True" }, { "sysDebug", "True" } };
 }
 
 // Exchanges per second of the whole load; counts replies that lack the expected status.
@@ -69,10 +70,10 @@ int main(int argc, char **argv)
 
     EngineState seed = loadSeed("default", defaultSeedDirectory());
     ManualClock clock;
-    std::string fixedReply =
-        encodeMessage(handleRequest(seed, engineStateRequest(), PeerInfo{"127.0.0.1", 0}, clock).message);
+    std::string fixedReply = encodeMessage(
+        handleRequest(seed, engineStateRequest(), PeerInfo { "127.0.0.1", 0 }, clock).message);
 
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     EngineHost host(seed, "default", defaultSeedDirectory());
     ServerOptions options;
     options.threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 0;
@@ -88,8 +89,8 @@ int main(int argc, char **argv)
         standIn = std::max(standIn, runLoad(standInPort, clients, exchanges, failures));
         baseline = std::max(baseline, runLoad(baselineServer.port(), clients, exchanges, failures));
     }
-    std::printf("engine_load: %d clients x %d \"Get Engine State\" exchanges, best of %d rounds\n", clients,
-                exchanges, Rounds);
+    std::printf("engine_load: %d clients x %d \"Get Engine State\" exchanges, best of %d rounds\n",
+        clients, exchanges, Rounds);
     std::printf("  stand-in engine  %10.0f exchanges/s\n", standIn);
     std::printf("  baseline server  %10.0f exchanges/s\n", baseline);
     std::printf("  ratio            %10.2f (goal: at least 0.70)\n", standIn / baseline);

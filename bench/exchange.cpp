@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -32,7 +33,7 @@ SocketMsg bigReply()
 std::size_t exchangeWithSocketObj(ClientSocket &socket)
 {
     SocketObj client(&socket);
-    SocketMsg message{{"sysRequest", "List Servlet Types"}};
+    SocketMsg message { { "sysRequest", "List Servlet Types" } };
     client.open();
     client << message;
     message.clear();
@@ -44,7 +45,7 @@ std::size_t exchangeWithSocketObj(ClientSocket &socket)
 std::size_t exchangeWithPlainLoop(ClientSocket &socket)
 {
     socket.open();
-    std::string request = encodeMessage({{"sysRequest", "List Servlet Types"}});
+    std::string request = encodeMessage({ { "sysRequest", "List Servlet Types" } });
     socket.write(request.data(), request.size());
     std::vector<char> buffer(64 * 1024);
     std::size_t total = 0;
@@ -60,7 +61,7 @@ std::size_t exchangeWithPlainLoop(ClientSocket &socket)
 std::size_t exchangeWithPlainLoopAndCodec(ClientSocket &socket)
 {
     socket.open();
-    std::string request = encodeMessage({{"sysRequest", "List Servlet Types"}});
+    std::string request = encodeMessage({ { "sysRequest", "List Servlet Types" } });
     socket.write(request.data(), request.size());
     std::vector<char> buffer(64 * 1024);
     WireStringReader reader;
@@ -73,8 +74,7 @@ std::size_t exchangeWithPlainLoopAndCodec(ClientSocket &socket)
     return message.size();
 }
 
-template<typename Exchange>
-double bestMilliseconds(ClientSocket &socket, Exchange exchange)
+template <typename Exchange> double bestMilliseconds(ClientSocket &socket, Exchange exchange)
 {
     double best = 1e9;
     for (int round = 0; round < 15; ++round) {
@@ -106,9 +106,9 @@ int main()
     double client = bestMilliseconds(socket, exchangeWithSocketObj);
     std::printf("reply: %zu bytes, %zu pairs\n", bytes.size(), reply.size());
     std::printf("SocketObj exchange:                     %8.3f ms\n", client);
-    std::printf("reference: plain 64 KiB read            %8.3f ms   ratio %5.2f (goal 1.5)\n", plain,
-                client / plain);
+    std::printf("reference: plain 64 KiB read            %8.3f ms   ratio %5.2f (goal 1.5)\n",
+        plain, client / plain);
     std::printf("reference: plain read + codec into map  %8.3f ms   ratio %5.2f\n", decoded,
-                client / decoded);
+        client / decoded);
     return 0;
 }

@@ -14,10 +14,10 @@
 #include <iostream>
 #include <optional>
 
-namespace {
-
-struct ListenAddress
+namespace
 {
+
+struct ListenAddress {
     std::string address;
     int port = 0;
 };
@@ -28,18 +28,18 @@ std::optional<ListenAddress> parseListenAddress(const std::string &text)
     std::size_t colon = text.rfind(':');
     std::string host = colon == std::string::npos ? "" : text.substr(0, colon);
     std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+    if (port.empty() || port.size() > 5
+        || port.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     int number = std::stoi(port);
     if (number > 65535)
         return std::nullopt;
     if (host == "localhost" || host.empty())
         host = "127.0.0.1";
-    return ListenAddress{host, number};
+    return ListenAddress { host, number };
 }
 
-struct CommandLine
-{
+struct CommandLine {
     std::vector<std::string> listen;
     std::string control;
     std::string seed = "default";
@@ -51,7 +51,8 @@ int serve(const CommandLine &line, EngineHost &host)
     EngineServer server(host);
     std::vector<int> ports;
     try {
-        for (const std::string &text : line.listen.empty() ? std::vector<std::string>{"3491", "4000"} : line.listen) {
+        for (const std::string &text :
+            line.listen.empty() ? std::vector<std::string> { "3491", "4000" } : line.listen) {
             auto address = parseListenAddress(text);
             if (!address)
                 throw std::invalid_argument("Invalid listen address '" + text + "'");
@@ -87,12 +88,14 @@ int serve(const CommandLine &line, EngineHost &host)
 
 int main(int argc, char **argv)
 {
-    CLI::App app{"Stand-in for the transaction engine's server"};
+    CLI::App app { "Stand-in for the transaction engine's server" };
     CommandLine line;
-    app.add_option("--listen", line.listen, "HOST:PORT to serve (repeatable; port 0 picks a free port)");
+    app.add_option(
+        "--listen", line.listen, "HOST:PORT to serve (repeatable; port 0 picks a free port)");
     app.add_option("--control", line.control, "HOST:PORT of the control port (off unless given)");
     app.add_option("--seed", line.seed, "seed name (default, empty, edge) or JSON file");
-    app.add_option("--clock", line.clock, "fixed time \"YYYY-MM-DD HH:MM:SS\" (default: the system clock)");
+    app.add_option(
+        "--clock", line.clock, "fixed time \"YYYY-MM-DD HH:MM:SS\" (default: the system clock)");
     CLI11_PARSE(app, argc, argv);
 
     // Worker threads inherit this mask, so only sigwait below sees the stop signals.

@@ -40,7 +40,7 @@ void SocketMsg::setInOrder(std::string &&key, std::string &&value)
 }
 
 bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
-                const std::function<void()> &afterEachPair)
+    const std::function<void()> &afterEachPair)
 {
     if (strings.empty() || strings.size() % 2 != 0)
         return false;

@@ -21,7 +21,10 @@ public:
     using Entries = std::map<std::string, std::string>;
 
     SocketMsg() = default;
-    SocketMsg(std::initializer_list<Entries::value_type> entries) : m_entries(entries) {}
+    SocketMsg(std::initializer_list<Entries::value_type> entries)
+        : m_entries(entries)
+    {
+    }
 
     // Sets or replaces the value under key.
     std::string &operator[](const std::string &key) { return m_entries[key]; }
@@ -47,7 +50,7 @@ private:
 };
 
 // The two bytes that end every message.
-inline constexpr std::string_view EndMark{"\x04\x00", 2};
+inline constexpr std::string_view EndMark { "\x04\x00", 2 };
 
 // Appends text's wire form: its bytes up to the first 00, then one 00.
 void appendWireString(std::string &out, const std::string &text);
@@ -60,7 +63,7 @@ std::string encodeMessage(const SocketMsg &message);
 // returns false. afterEachPair, when given, runs after each pair is stored.
 // The strings are moved from.
 bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
-                const std::function<void()> &afterEachPair = {});
+    const std::function<void()> &afterEachPair = {});
 
 // Splits incoming bytes into the 00-terminated strings of one message, up to the end mark.
 // Bytes after the end mark are not consumed.

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 constexpr std::size_t ReadBufferSize = 64 * 1024;
 }
 
 SocketObj::SocketObj(ClientSocket *socket, Pump pump)
-    : m_socket(socket), m_pump(std::move(pump)), m_buffer(ReadBufferSize)
+    : m_socket(socket)
+    , m_pump(std::move(pump))
+    , m_buffer(ReadBufferSize)
 {
 }
 

@@ -10,7 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // getaddrinfo reports its own codes; the error hook wants a system error number.
 int errnoFromResolver(int resolverError)
@@ -20,7 +21,10 @@ int errnoFromResolver(int resolverError)
 
 } // namespace
 
-ClientSocket::ClientSocket(SocketWaits waits) : m_waits(waits) {}
+ClientSocket::ClientSocket(SocketWaits waits)
+    : m_waits(waits)
+{
+}
 
 ClientSocket::~ClientSocket()
 {
@@ -62,7 +66,7 @@ void ClientSocket::open()
     if (name.empty() || name == "0.0.0.0" || m_port <= 0 || m_port > 65535)
         return fail("Unable to connect to '" + name + "'", ECONNREFUSED);
 
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
@@ -83,7 +87,7 @@ void ClientSocket::open()
 bool ClientSocket::connectTo(const addrinfo &candidate, int &errorCode)
 {
     int fd = ::socket(candidate.ai_family, candidate.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                      candidate.ai_protocol);
+        candidate.ai_protocol);
     if (fd < 0) {
         errorCode = errno;
         return false;
@@ -124,7 +128,7 @@ void ClientSocket::fail(const std::string &what, int errorCode)
 
 bool ClientSocket::pollFor(short events, std::chrono::milliseconds wait)
 {
-    pollfd entry{m_fd, events, 0};
+    pollfd entry { m_fd, events, 0 };
     int result;
     do {
         result = ::poll(&entry, 1, static_cast<int>(wait.count()));

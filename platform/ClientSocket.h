@@ -11,12 +11,11 @@
 #include <functional>
 #include <string>
 
-struct SocketWaits
-{
-    std::chrono::milliseconds read{1000};     // one single read
-    std::chrono::milliseconds write{1000};    // one single write
-    std::chrono::milliseconds data{10000};    // readable data to arrive at all
-    std::chrono::milliseconds connect{10000}; // one connection attempt
+struct SocketWaits {
+    std::chrono::milliseconds read { 1000 }; // one single read
+    std::chrono::milliseconds write { 1000 }; // one single write
+    std::chrono::milliseconds data { 10000 }; // readable data to arrive at all
+    std::chrono::milliseconds connect { 10000 }; // one connection attempt
 };
 
 class ClientSocket

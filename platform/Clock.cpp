@@ -17,7 +17,8 @@ void SystemClock::sleepFor(std::chrono::milliseconds duration)
     std::this_thread::sleep_for(duration);
 }
 
-namespace {
+namespace
+{
 
 std::unique_ptr<Clock> &installedClock()
 {

@@ -29,7 +29,10 @@ public:
 class ManualClock final : public Clock
 {
 public:
-    explicit ManualClock(std::chrono::system_clock::time_point start = {}) : m_now(start) {}
+    explicit ManualClock(std::chrono::system_clock::time_point start = {})
+        : m_now(start)
+    {
+    }
     std::chrono::system_clock::time_point now() const override { return m_now; }
     void sleepFor(std::chrono::milliseconds duration) override { m_now += duration; }
     void advance(std::chrono::milliseconds duration) { m_now += duration; }

@@ -10,7 +10,10 @@
 class LibraryError : public std::exception
 {
 public:
-    explicit LibraryError(std::string message) : m_message(std::move(message)) {}
+    explicit LibraryError(std::string message)
+        : m_message(std::move(message))
+    {
+    }
     const char *what() const noexcept override { return m_message.c_str(); }
     const std::string &message() const { return m_message; }
 
@@ -23,7 +26,10 @@ class SocketError : public LibraryError
 {
 public:
     SocketError(std::string message, int errorCode)
-        : LibraryError(std::move(message)), m_errorCode(errorCode) {}
+        : LibraryError(std::move(message))
+        , m_errorCode(errorCode)
+    {
+    }
     int errorCode() const { return m_errorCode; }
 
 private:

@@ -1,18 +1,19 @@
 #include "Prompter.h"
 
-namespace {
+namespace
+{
 
 // Stands in until a program or a test installs its own: answers like a person who always
 // presses the first button, and cancels every file dialog.
 class SilentPrompter final : public Prompter
 {
 public:
-    PromptAnswer messageBox(const std::string &, const std::string &, PromptButtons buttons,
-                            PromptIcon) override
+    PromptAnswer messageBox(
+        const std::string &, const std::string &, PromptButtons buttons, PromptIcon) override
     {
         return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel
-                   ? PromptAnswer::Yes
-                   : PromptAnswer::Ok;
+            ? PromptAnswer::Yes
+            : PromptAnswer::Ok;
     }
     std::optional<std::string> openFileName(const FileDialogRequest &) override { return {}; }
     std::optional<std::string> saveFileName(const FileDialogRequest &) override { return {}; }

@@ -12,10 +12,9 @@ enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
-struct FileDialogRequest
-{
+struct FileDialogRequest {
     std::string caption;
-    std::string filter;      // "Transactions (*.txn);;All files (*)"
+    std::string filter; // "Transactions (*.txn);;All files (*)"
     std::string initialPath; // the file name suggested, or the folder to start in
 };
 
@@ -25,8 +24,8 @@ public:
     virtual ~Prompter() = default;
 
     virtual PromptAnswer messageBox(const std::string &text, const std::string &caption,
-                                    PromptButtons buttons = PromptButtons::Ok,
-                                    PromptIcon icon = PromptIcon::None) = 0;
+        PromptButtons buttons = PromptButtons::Ok, PromptIcon icon = PromptIcon::None)
+        = 0;
 
     // An empty optional means the person cancelled.
     virtual std::optional<std::string> openFileName(const FileDialogRequest &request) = 0;

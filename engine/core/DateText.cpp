@@ -6,12 +6,12 @@
 std::string formatDate(std::chrono::system_clock::time_point time)
 {
     std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm parts{};
+    std::tm parts {};
     gmtime_r(&seconds, &parts);
     // snprintf rather than strftime, which rereads the time zone file on every call.
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900,
+        parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;
 }
 
@@ -25,7 +25,7 @@ std::optional<std::chrono::system_clock::time_point> parseDate(const std::string
         if (separator ? text[i] != expected : (text[i] < '0' || text[i] > '9'))
             return std::nullopt;
     }
-    std::tm parts{};
+    std::tm parts {};
     parts.tm_year = std::stoi(text.substr(0, 4)) - 1900;
     parts.tm_mon = std::stoi(text.substr(5, 2)) - 1;
     parts.tm_mday = std::stoi(text.substr(8, 2));
@@ -35,9 +35,9 @@ std::optional<std::chrono::system_clock::time_point> parseDate(const std::string
     std::tm normalised = parts;
     std::time_t seconds = timegm(&normalised);
     // timegm folds 2024-02-30 into March; such a text is not a date.
-    if (normalised.tm_mday != parts.tm_mday || normalised.tm_mon != parts.tm_mon ||
-        normalised.tm_hour != parts.tm_hour || normalised.tm_min != parts.tm_min ||
-        normalised.tm_sec != parts.tm_sec)
+    if (normalised.tm_mday != parts.tm_mday || normalised.tm_mon != parts.tm_mon
+        || normalised.tm_hour != parts.tm_hour || normalised.tm_min != parts.tm_min
+        || normalised.tm_sec != parts.tm_sec)
         return std::nullopt;
     return std::chrono::system_clock::from_time_t(seconds);
 }

@@ -2,7 +2,8 @@
 
 #include "engine/core/RequestFamilies.h"
 
-namespace {
+namespace
+{
 
 const char *trueFalse(bool value)
 {

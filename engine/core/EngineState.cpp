@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-template <typename Range, typename Pred>
-auto *findIn(Range &range, Pred pred)
+namespace
+{
+template <typename Range, typename Pred> auto *findIn(Range &range, Pred pred)
 {
     auto it = std::find_if(range.begin(), range.end(), pred);
     return it == range.end() ? nullptr : &*it;
@@ -48,7 +48,7 @@ void EngineState::addFailed(FailedTransaction transaction)
         return;
     }
     auto at = std::upper_bound(failed.begin(), failed.end(), transaction.id,
-                               [](const std::string &id, const FailedTransaction &t) { return id < t.id; });
+        [](const std::string &id, const FailedTransaction &t) { return id < t.id; });
     failed.insert(at, std::move(transaction));
 }
 

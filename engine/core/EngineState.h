@@ -13,26 +13,23 @@
 
 enum class ServletKind { Connector, Transformer, NodeController };
 
-struct ConfigParam
-{
+struct ConfigParam {
     std::string name;
     std::string value;
     bool display = true; // false: a secret the designer masks
     std::optional<int> size;
     std::optional<std::string> allow; // ECMAScript expression the whole value must match
-    bool selector = false;            // the value picks the connector's object set
-    int index = -1;                   // wire index override (seed edge cases); -1: position
+    bool selector = false; // the value picks the connector's object set
+    int index = -1; // wire index override (seed edge cases); -1: position
 };
 
-struct ConnectorObject
-{
+struct ConnectorObject {
     std::string name;
     std::vector<std::string> fields;
     std::vector<std::string> methods;
 };
 
-struct Servlet
-{
+struct Servlet {
     ServletKind kind = ServletKind::Connector;
     std::string name;
     std::string host; // empty: listed without "HostName"
@@ -46,37 +43,34 @@ struct Servlet
     int total = 0;
     std::string currentModel;
     long long requestsReceived = 0;
-    std::vector<ConnectorObject> objects;                                      // no selector
-    std::vector<std::pair<std::string, std::vector<ConnectorObject>>> objectSets; // by selector value
-    std::vector<std::string> methods;                                          // transformers
+    std::vector<ConnectorObject> objects; // no selector
+    std::vector<std::pair<std::string, std::vector<ConnectorObject>>>
+        objectSets; // by selector value
+    std::vector<std::string> methods; // transformers
 };
 
-struct Model
-{
+struct Model {
     std::string name;
     std::string file;
     std::string state; // "Active" or "Suspended"
     long long timesRun = 0;
-    std::string code;                // as registered, lines joined with CR LF
+    std::string code; // as registered, lines joined with CR LF
     std::vector<std::string> schema; // servlet of phase i, "No Name" where none
 };
 
-struct BusinessProcess
-{
+struct BusinessProcess {
     std::string name;
     std::vector<std::string> models;
 };
 
-struct RecoveryPoint
-{
+struct RecoveryPoint {
     std::string phaseNumber;
     std::string failedServlet; // empty: listed without "FailedServlet"
     std::string timeStamp;
     std::vector<std::pair<std::string, std::string>> phaseData;
 };
 
-struct FailedTransaction
-{
+struct FailedTransaction {
     std::string id;
     std::string timeStamp;
     std::string model;
@@ -87,8 +81,7 @@ struct FailedTransaction
     std::vector<RecoveryPoint> points;
 };
 
-struct EngineOptions
-{
+struct EngineOptions {
     bool encryption = false;
     bool transactionMode = false;
     bool audit = false;
@@ -99,8 +92,7 @@ struct EngineOptions
     std::string numbOfFailures;
 };
 
-struct Engine
-{
+struct Engine {
     bool running = false;
     std::string startDate;
     std::string stopDate;
@@ -113,17 +105,15 @@ struct Engine
 };
 
 // Switches that shape replies where the protocol leaves the choice to the stand-in.
-struct StandInSettings
-{
+struct StandInSettings {
     bool listNodeControllersInTypes = true; // "List Servlet Types" also names node controllers
-    bool strictReply = false;               // withhold replies to requests without "sysReply" "True"
+    bool strictReply = false; // withhold replies to requests without "sysReply" "True"
 };
 
-struct EngineState
-{
+struct EngineState {
     Engine engine;
     std::vector<Servlet> servlets; // seed order; the kinds are listed separately
-    std::vector<Model> models;     // installation order
+    std::vector<Model> models; // installation order
     std::vector<BusinessProcess> processes;
     std::vector<FailedTransaction> failed; // kept in id order
     StandInSettings settings;

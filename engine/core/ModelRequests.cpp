@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 std::string trimmed(const std::string &text)
 {
@@ -64,8 +65,8 @@ Reply setModelState(RequestContext &ctx, const char *state)
     return success();
 }
 
-void installModel(EngineState &state, const std::string &name, const std::string &file,
-                  const std::string &code)
+void installModel(
+    EngineState &state, const std::string &name, const std::string &file, const std::string &code)
 {
     Model model;
     model.name = name;
@@ -76,10 +77,11 @@ void installModel(EngineState &state, const std::string &name, const std::string
     // A process of that name may be left from a deleted model: it takes the new one back
     // rather than appearing twice in the process tree.
     auto process = std::find_if(state.processes.begin(), state.processes.end(),
-                                [&](const BusinessProcess &p) { return p.name == name; });
+        [&](const BusinessProcess &p) { return p.name == name; });
     if (process == state.processes.end())
-        state.processes.push_back({name, {name}});
-    else if (std::find(process->models.begin(), process->models.end(), name) == process->models.end())
+        state.processes.push_back({ name, { name } });
+    else if (std::find(process->models.begin(), process->models.end(), name)
+        == process->models.end())
         process->models.push_back(name);
 }
 

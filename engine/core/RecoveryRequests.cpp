@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const char *const NoName = "No Name";
 
@@ -123,9 +124,11 @@ Reply listRecoveryPoints(RequestContext &ctx)
         if (!last || (phase && *phase <= *last))
             points.push_back(&point);
     }
-    std::stable_sort(points.begin(), points.end(), [](const RecoveryPoint *a, const RecoveryPoint *b) {
-        return wholeNumber(a->phaseNumber).value_or(0) < wholeNumber(b->phaseNumber).value_or(0);
-    });
+    std::stable_sort(
+        points.begin(), points.end(), [](const RecoveryPoint *a, const RecoveryPoint *b) {
+            return wholeNumber(a->phaseNumber).value_or(0)
+                < wholeNumber(b->phaseNumber).value_or(0);
+        });
     Reply reply = success();
     for (std::size_t i = 0; i < points.size(); ++i) {
         reply.message.set(indexed("PhaseNumber", i), points[i]->phaseNumber);
@@ -216,10 +219,9 @@ std::string addFailedTransaction(EngineState &state, const SocketMsg &request)
     t.connectorName = request.value("ConnectorName");
     t.lastPhase = request.value("TransPhase");
     for (std::size_t i = 0; request.contains(indexed("PhaseNumber", i)); ++i)
-        t.points.push_back({request.value(indexed("PhaseNumber", i)),
-                            request.value(indexed("FailedServlet", i)),
-                            request.value(indexed("TimeStamp", i)),
-                            {}});
+        t.points.push_back(
+            { request.value(indexed("PhaseNumber", i)), request.value(indexed("FailedServlet", i)),
+                request.value(indexed("TimeStamp", i)), {} });
     state.addFailed(std::move(t));
     ++state.engine.transFailed;
     return {};

@@ -8,8 +8,7 @@
 #include <optional>
 #include <string>
 
-struct RequestContext
-{
+struct RequestContext {
     EngineState &state;
     const SocketMsg &request;
     const PeerInfo &peer;

@@ -6,10 +6,10 @@
 
 #include <map>
 
-namespace {
-
-struct RequestEntry
+namespace
 {
+
+struct RequestEntry {
     Reply (*function)(RequestContext &);
     bool readOnly; // never changes the state
 };
@@ -17,36 +17,36 @@ struct RequestEntry
 const std::map<std::string, RequestEntry> &requestTable()
 {
     static const std::map<std::string, RequestEntry> table = {
-        {"List Servlet Types", {listServletTypes, true}},
-        {"Get Servlet Spec", {describeServlet, true}},
-        {"Get Config Values", {getConfigValues, true}},
-        {"Tmp Servlet Conf", {tmpServletConf, true}},
-        {"Register Transaction", {registerTransaction, false}},
-        {"Get Engine State", {getEngineState, true}},
-        {"Lock", {lockConsole, false}},
-        {"Un-Lock", {unlockConsole, false}},
-        {"Set Engine State", {setEngineState, false}},
-        {"Set Console Param", {setConsoleParam, false}},
-        {"List Models", {listModels, true}},
-        {"Activate Model", {activateModel, false}},
-        {"Suspend Model", {suspendModel, false}},
-        {"Delete Model", {deleteModel, false}},
-        {"List Biz Procs", {listBizProcs, true}},
-        {"List Failed Trans", {listFailedTrans, true}},
-        {"List Connectors", {listConnectors, true}},
-        {"List Node Controllers", {listNodeControllers, true}},
-        {"List Transformers", {listTransformers, true}},
-        {"Get Servlet Run Status", {getServletRunStatus, true}},
-        {"Set Param", {setParam, false}},
-        {"Get Servlet Info", {getServletInfo, true}},
-        {"Set Run State", {setRunState, false}},
-        {"List Recovery Points", {listRecoveryPoints, true}},
-        {"Get Phase Data", {getPhaseData, true}},
-        {"Get Trans Schema", {getTransSchema, true}},
-        {"Set Phase Data", {setPhaseData, false}},
-        {"Run Recovery", {runRecovery, false}},
-        {"Get Trans Code", {getTransCode, true}},
-        {"Delete Failed Trans", {deleteFailedTrans, false}},
+        { "List Servlet Types", { listServletTypes, true } },
+        { "Get Servlet Spec", { describeServlet, true } },
+        { "Get Config Values", { getConfigValues, true } },
+        { "Tmp Servlet Conf", { tmpServletConf, true } },
+        { "Register Transaction", { registerTransaction, false } },
+        { "Get Engine State", { getEngineState, true } },
+        { "Lock", { lockConsole, false } },
+        { "Un-Lock", { unlockConsole, false } },
+        { "Set Engine State", { setEngineState, false } },
+        { "Set Console Param", { setConsoleParam, false } },
+        { "List Models", { listModels, true } },
+        { "Activate Model", { activateModel, false } },
+        { "Suspend Model", { suspendModel, false } },
+        { "Delete Model", { deleteModel, false } },
+        { "List Biz Procs", { listBizProcs, true } },
+        { "List Failed Trans", { listFailedTrans, true } },
+        { "List Connectors", { listConnectors, true } },
+        { "List Node Controllers", { listNodeControllers, true } },
+        { "List Transformers", { listTransformers, true } },
+        { "Get Servlet Run Status", { getServletRunStatus, true } },
+        { "Set Param", { setParam, false } },
+        { "Get Servlet Info", { getServletInfo, true } },
+        { "Set Run State", { setRunState, false } },
+        { "List Recovery Points", { listRecoveryPoints, true } },
+        { "Get Phase Data", { getPhaseData, true } },
+        { "Get Trans Schema", { getTransSchema, true } },
+        { "Set Phase Data", { setPhaseData, false } },
+        { "Run Recovery", { runRecovery, false } },
+        { "Get Trans Code", { getTransCode, true } },
+        { "Delete Failed Trans", { deleteFailedTrans, false } },
     };
     return table;
 }
@@ -91,8 +91,8 @@ std::optional<long long> wholeNumber(const std::string &text)
     return value;
 }
 
-Reply handleRequest(EngineState &state, const SocketMsg &request, const PeerInfo &peer,
-                    const Clock &clock)
+Reply handleRequest(
+    EngineState &state, const SocketMsg &request, const PeerInfo &peer, const Clock &clock)
 {
     if (!request.contains("sysRequest"))
         return refusal("Missing sysRequest");
@@ -100,7 +100,7 @@ Reply handleRequest(EngineState &state, const SocketMsg &request, const PeerInfo
     auto it = requestTable().find(name);
     if (it == requestTable().end())
         return refusal("Unknown request '" + name + "'");
-    RequestContext ctx{state, request, peer, clock};
+    RequestContext ctx { state, request, peer, clock };
     return it->second.function(ctx);
 }
 

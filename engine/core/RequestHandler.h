@@ -12,21 +12,19 @@
 
 class Clock;
 
-struct PeerInfo
-{
+struct PeerInfo {
     std::string address; // the client's address, as the console lock records it
-    int localPort = 0;   // the listening port the request came in on
+    int localPort = 0; // the listening port the request came in on
 };
 
-struct Reply
-{
+struct Reply {
     SocketMsg message;
     bool withheld = false; // strict mode: the request asked for no reply
-    std::string note;      // something the journal should record about this request
+    std::string note; // something the journal should record about this request
 };
 
-Reply handleRequest(EngineState &state, const SocketMsg &request, const PeerInfo &peer,
-                    const Clock &clock);
+Reply handleRequest(
+    EngineState &state, const SocketMsg &request, const PeerInfo &peer, const Clock &clock);
 
 // True when handling the request never changes the state (lists, queries, and requests
 // that are refused whatever the state is), so such requests may be handled side by side.

@@ -7,7 +7,8 @@
 
 using nlohmann::json;
 
-namespace {
+namespace
+{
 
 std::string text(const json &node, const char *key, const std::string &fallback = {})
 {
@@ -17,8 +18,7 @@ std::string text(const json &node, const char *key, const std::string &fallback 
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-template <typename T>
-T number(const json &node, const char *key, T fallback = 0)
+template <typename T> T number(const json &node, const char *key, T fallback = 0)
 {
     auto it = node.find(key);
     return it == node.end() ? fallback : it->get<T>();
@@ -33,7 +33,7 @@ bool flag(const json &node, const char *key, bool fallback = false)
 std::vector<std::string> strings(const json &node, const char *key)
 {
     auto it = node.find(key);
-    return it == node.end() ? std::vector<std::string>{} : it->get<std::vector<std::string>>();
+    return it == node.end() ? std::vector<std::string> {} : it->get<std::vector<std::string>>();
 }
 
 // Code is a list of lines joined with CR LF, or one string kept as it is.
@@ -72,7 +72,7 @@ std::vector<ConnectorObject> objects(const json &list)
 {
     std::vector<ConnectorObject> result;
     for (const auto &node : list)
-        result.push_back({text(node, "name"), strings(node, "fields"), strings(node, "methods")});
+        result.push_back({ text(node, "name"), strings(node, "fields"), strings(node, "methods") });
     return result;
 }
 
@@ -181,7 +181,7 @@ EngineState state(const json &root)
     for (const auto &node : root.value("models", json::array()))
         s.models.push_back(model(node));
     for (const auto &node : root.value("processes", json::array()))
-        s.processes.push_back({text(node, "name"), strings(node, "models")});
+        s.processes.push_back({ text(node, "name"), strings(node, "models") });
     for (const auto &node : root.value("failed", json::array()))
         s.addFailed(failedTransaction(node));
     json settings = root.value("settings", json::object());
@@ -199,8 +199,8 @@ std::string defaultSeedDirectory()
 
 std::string seedPath(const std::string &nameOrPath, const std::string &seedDirectory)
 {
-    bool isPath = nameOrPath.find('/') != std::string::npos ||
-                  (nameOrPath.size() > 5 && nameOrPath.ends_with(".json"));
+    bool isPath = nameOrPath.find('/') != std::string::npos
+        || (nameOrPath.size() > 5 && nameOrPath.ends_with(".json"));
     return isPath ? nameOrPath : seedDirectory + "/" + nameOrPath + ".json";
 }
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <regex>
 
-namespace {
+namespace
+{
 
 // Longer values are refused without running the expression: std::regex recurses per
 // character and would exhaust the stack on a multi-megabyte value.
@@ -26,8 +27,8 @@ int wireIndex(const ConfigParam &param, std::size_t position)
     return param.index >= 0 ? param.index : static_cast<int>(position);
 }
 
-const std::vector<ConnectorObject> *objectSet(const Servlet &servlet,
-                                              const std::vector<ConfigParam> &config)
+const std::vector<ConnectorObject> *objectSet(
+    const Servlet &servlet, const std::vector<ConfigParam> &config)
 {
     for (const ConfigParam &param : config) {
         if (!param.selector)
@@ -94,7 +95,8 @@ void putConfigDescription(SocketMsg &m, const std::vector<ConfigParam> &config)
     }
 }
 
-void putServletDescription(SocketMsg &m, const Servlet &servlet, const std::vector<ConfigParam> &config)
+void putServletDescription(
+    SocketMsg &m, const Servlet &servlet, const std::vector<ConfigParam> &config)
 {
     std::string prefix = servlet.host + ":" + servlet.type + ".";
     std::size_t fieldIndex = 0;
@@ -115,8 +117,8 @@ void putServletDescription(SocketMsg &m, const Servlet &servlet, const std::vect
 
 Servlet *designerServlet(RequestContext &ctx)
 {
-    Servlet *servlet =
-        ctx.state.findServletByType(ctx.arg("sysServletHostName"), ctx.arg("sysServletTypeName"));
+    Servlet *servlet
+        = ctx.state.findServletByType(ctx.arg("sysServletHostName"), ctx.arg("sysServletTypeName"));
     return servlet && servlet->kind != ServletKind::NodeController ? servlet : nullptr;
 }
 
@@ -137,14 +139,14 @@ Reply listKind(RequestContext &ctx, ServletKind kind, const std::string &stem)
 
 // Checks each sent "sysParamName"+k / "sysParamValue"+k against the servlet's parameters and
 // lays the accepted values over config; returns the first reason for refusal.
-std::string applyTemporaryConfig(RequestContext &ctx, const Servlet &servlet,
-                                 std::vector<ConfigParam> &config)
+std::string applyTemporaryConfig(
+    RequestContext &ctx, const Servlet &servlet, std::vector<ConfigParam> &config)
 {
     for (std::size_t k = 0; ctx.request.contains(indexed("sysParamName", k)); ++k) {
         const std::string &name = ctx.arg(indexed("sysParamName", k));
         const std::string &value = ctx.arg(indexed("sysParamValue", k));
-        auto param = std::find_if(config.begin(), config.end(),
-                                  [&](const ConfigParam &p) { return p.name == name; });
+        auto param = std::find_if(
+            config.begin(), config.end(), [&](const ConfigParam &p) { return p.name == name; });
         if (param == config.end())
             return "Unknown parameter '" + name + "' for " + servlet.type;
         if (!selectorKnown(servlet, *param, value))
@@ -183,7 +185,8 @@ Reply describeServlet(RequestContext &ctx)
 {
     const Servlet *servlet = designerServlet(ctx);
     if (!servlet)
-        return refusal(noServletOfType(ctx.arg("sysServletTypeName"), ctx.arg("sysServletHostName")));
+        return refusal(
+            noServletOfType(ctx.arg("sysServletTypeName"), ctx.arg("sysServletHostName")));
     Reply reply = success();
     putServletDescription(reply.message, *servlet, servlet->config);
     return reply;
@@ -221,13 +224,14 @@ Reply tmpServletConf(RequestContext &ctx)
 {
     const Servlet *servlet = designerServlet(ctx);
     if (!servlet)
-        return refusal(noServletOfType(ctx.arg("sysServletTypeName"), ctx.arg("sysServletHostName")));
+        return refusal(
+            noServletOfType(ctx.arg("sysServletTypeName"), ctx.arg("sysServletHostName")));
     std::vector<ConfigParam> config = servlet->config;
     std::string reason = applyTemporaryConfig(ctx, *servlet, config);
     Reply reply = reason.empty() ? success() : refusal(reason);
     if (reason.empty())
         reply.message.set("sysResultString",
-                          "Temporary configuration applied to " + servlet->type + "@" + servlet->host);
+            "Temporary configuration applied to " + servlet->type + "@" + servlet->host);
     putServletDescription(reply.message, *servlet, reason.empty() ? config : servlet->config);
     return reply;
 }
@@ -269,7 +273,7 @@ Reply setParam(RequestContext &ctx)
     const std::string &paramName = ctx.arg("sysParamName");
     const std::string &value = ctx.arg("sysParamValue");
     auto param = std::find_if(servlet->config.begin(), servlet->config.end(),
-                              [&](const ConfigParam &p) { return p.name == paramName; });
+        [&](const ConfigParam &p) { return p.name == paramName; });
     if (param == servlet->config.end())
         return refusal("Unknown parameter '" + paramName + "' for servlet '" + name + "'");
     if (!selectorKnown(*servlet, *param, value) || !valueAllowed(*param, value))

@@ -11,7 +11,8 @@
 #include <sys/time.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t ReadBufferSize = 16 * 1024;
 
@@ -19,16 +20,20 @@ constexpr std::size_t ReadBufferSize = 16 * 1024;
 
 void setSocketWait(int socket, int option, std::chrono::milliseconds wait)
 {
-    timeval value{};
+    timeval value {};
     value.tv_sec = static_cast<time_t>(wait.count() / 1000);
     value.tv_usec = static_cast<suseconds_t>((wait.count() % 1000) * 1000);
     setsockopt(socket, SOL_SOCKET, option, &value, sizeof value);
 }
 
-Connection::Connection(int socket, ConnectionContext &context, bool control, int localPort, std::string peerAddress,
-                       std::function<void()> willBlock)
-    : m_socket(socket), m_context(context), m_control(control), m_localPort(localPort),
-      m_peerAddress(std::move(peerAddress)), m_willBlock(std::move(willBlock))
+Connection::Connection(int socket, ConnectionContext &context, bool control, int localPort,
+    std::string peerAddress, std::function<void()> willBlock)
+    : m_socket(socket)
+    , m_context(context)
+    , m_control(control)
+    , m_localPort(localPort)
+    , m_peerAddress(std::move(peerAddress))
+    , m_willBlock(std::move(willBlock))
 {
 }
 
@@ -83,10 +88,10 @@ void Connection::journal(ReadOutcome outcome)
 {
     if (m_control || outcome == ReadOutcome::Stopped)
         return;
-    const char *kind = outcome == ReadOutcome::Probe        ? "probe"
-                       : outcome == ReadOutcome::Incomplete ? "incomplete"
-                       : outcome == ReadOutcome::Idle       ? "idle"
-                                                            : "oversized";
+    const char *kind = outcome == ReadOutcome::Probe ? "probe"
+        : outcome == ReadOutcome::Incomplete         ? "incomplete"
+        : outcome == ReadOutcome::Idle               ? "idle"
+                                                     : "oversized";
     m_context.host.noteConnection(kind, m_localPort);
 }
 
@@ -97,7 +102,8 @@ Response Connection::respond(std::vector<std::string> strings)
     if (!storePairs(std::move(strings), request) && !empty) {
         if (!m_control)
             m_context.host.noteMalformed(request, m_localPort);
-        return replyResponse(SocketMsg{{"sysResultStatus", "-1"}, {"sysResultString", "Malformed request"}});
+        return replyResponse(
+            SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "Malformed request" } });
     }
     if (m_control)
         return replyResponse(m_context.host.control(request));
@@ -148,7 +154,7 @@ void Connection::finish(const Response &response)
     case Response::Ending::Drop:
         break;
     case Response::Ending::Reset: {
-        linger abortive{1, 0};
+        linger abortive { 1, 0 };
         setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
         break;
     }
@@ -173,7 +179,8 @@ void Connection::drain(std::chrono::milliseconds limit)
     auto deadline = std::chrono::steady_clock::now() + limit;
     char buffer[ReadBufferSize];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || m_context.stop.stopping())
             return;
         setSocketWait(m_socket, SO_RCVTIMEO, std::max(left, std::chrono::milliseconds(1)));

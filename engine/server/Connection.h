@@ -18,8 +18,7 @@ class EngineHost;
 class StopSignal;
 struct Response;
 
-struct ConnectionContext
-{
+struct ConnectionContext {
     EngineHost &host;
     const ServerOptions &options;
     StopSignal &stop;
@@ -30,8 +29,8 @@ class Connection
 public:
     // willBlock runs before the connection waits on its client or sleeps, so the server can
     // keep another thread accepting meanwhile.
-    Connection(int socket, ConnectionContext &context, bool control, int localPort, std::string peerAddress,
-               std::function<void()> willBlock);
+    Connection(int socket, ConnectionContext &context, bool control, int localPort,
+        std::string peerAddress, std::function<void()> willBlock);
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 

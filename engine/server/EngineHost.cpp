@@ -5,23 +5,26 @@
 #include "engine/core/SeedLoader.h"
 #include "platform/Clock.h"
 
-namespace {
+namespace
+{
 
 SocketMsg controlSuccess()
 {
-    return SocketMsg{{"sysResultStatus", "0"}};
+    return SocketMsg { { "sysResultStatus", "0" } };
 }
 
 SocketMsg controlRefusal(const std::string &reason)
 {
-    return SocketMsg{{"sysResultStatus", "-1"}, {"sysResultString", reason}};
+    return SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", reason } };
 }
 
 } // namespace
 
 EngineHost::EngineHost(EngineState state, std::string seed, std::string seedDirectory)
-    : m_state(std::move(state)), m_clock(std::make_unique<SystemClock>()), m_seed(std::move(seed)),
-      m_seedDirectory(std::move(seedDirectory))
+    : m_state(std::move(state))
+    , m_clock(std::make_unique<SystemClock>())
+    , m_seed(std::move(seed))
+    , m_seedDirectory(std::move(seedDirectory))
 {
 }
 
@@ -42,7 +45,8 @@ std::string EngineHost::nowText()
     return formatDate(m_clock->now());
 }
 
-Reply EngineHost::handle(const SocketMsg &request, const PeerInfo &peer, bool applyToState, std::string &time)
+Reply EngineHost::handle(
+    const SocketMsg &request, const PeerInfo &peer, bool applyToState, std::string &time)
 {
     if (!applyToState) {
         std::shared_lock lock(m_stateMutex);
@@ -67,28 +71,29 @@ Response EngineHost::serve(const SocketMsg &request, const std::string &peerAddr
         std::lock_guard lock(m_faultMutex);
         fault = m_faults.take(request.value("sysRequest"));
     }
-    JournalEntry entry{"message", localPort, {}, request, {}, {}};
-    Reply reply = handle(request, PeerInfo{peerAddress, localPort}, !fault || fault->apply, entry.time);
+    JournalEntry entry { "message", localPort, {}, request, {}, {} };
+    Reply reply
+        = handle(request, PeerInfo { peerAddress, localPort }, !fault || fault->apply, entry.time);
     entry.note = reply.note;
     entry.fault = fault ? fault->kindName : reply.withheld ? "withheld" : "";
     m_journal.record(std::move(entry));
     if (fault)
         return faultResponse(*fault, reply.message);
     if (reply.withheld)
-        return Response{{}, Response::Ending::AwaitClientClose};
+        return Response { {}, Response::Ending::AwaitClientClose };
     return replyResponse(reply.message);
 }
 
 void EngineHost::noteConnection(const std::string &kind, int localPort)
 {
     std::shared_lock lock(m_stateMutex);
-    m_journal.record({kind, localPort, nowText(), {}, {}, {}});
+    m_journal.record({ kind, localPort, nowText(), {}, {}, {} });
 }
 
 void EngineHost::noteMalformed(const SocketMsg &request, int localPort)
 {
     std::shared_lock lock(m_stateMutex);
-    m_journal.record({"malformed", localPort, nowText(), request, {}, "odd count of strings"});
+    m_journal.record({ "malformed", localPort, nowText(), request, {}, "odd count of strings" });
 }
 
 SocketMsg EngineHost::control(const SocketMsg &request)
@@ -105,8 +110,9 @@ SocketMsg EngineHost::control(const SocketMsg &request)
         return controlSuccess();
     }
     if (name == "StandIn Set Clock")
-        return setClock(request.value("sysNow")) ? controlSuccess()
-                                                 : controlRefusal("Invalid time '" + request.value("sysNow") + "'");
+        return setClock(request.value("sysNow"))
+            ? controlSuccess()
+            : controlRefusal("Invalid time '" + request.value("sysNow") + "'");
     if (name == "StandIn Fault" || name == "StandIn Clear Faults") {
         std::lock_guard lock(m_faultMutex);
         if (name == "StandIn Clear Faults") {

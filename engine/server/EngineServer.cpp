@@ -11,13 +11,14 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // A bound, listening socket; port 0 picks a free port, which is written back.
 // Accepted sockets take over the listener's waits, which bound each read and write.
 int openListeningSocket(const std::string &address, int &port, const ServerOptions &options)
 {
-    sockaddr_storage storage{};
+    sockaddr_storage storage {};
     socklen_t length = 0;
     auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
     auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
@@ -30,17 +31,20 @@ int openListeningSocket(const std::string &address, int &port, const ServerOptio
         v6->sin6_port = htons(static_cast<uint16_t>(port));
         length = sizeof *v6;
     } else {
-        throw std::system_error(EINVAL, std::generic_category(), "Invalid address '" + address + "'");
+        throw std::system_error(
+            EINVAL, std::generic_category(), "Invalid address '" + address + "'");
     }
     int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
     if (fd >= 0)
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0
+        || ::listen(fd, SOMAXCONN) != 0) {
         int error = errno;
         if (fd >= 0)
             ::close(fd);
-        throw std::system_error(error, std::generic_category(), "bind " + address + ":" + std::to_string(port));
+        throw std::system_error(
+            error, std::generic_category(), "bind " + address + ":" + std::to_string(port));
     }
     setSocketWait(fd, SO_RCVTIMEO, options.idleLimit);
     setSocketWait(fd, SO_SNDTIMEO, options.writeLimit);
@@ -53,17 +57,22 @@ std::string addressText(const sockaddr_storage &peer)
 {
     char text[INET6_ADDRSTRLEN] = "";
     if (peer.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in &>(peer).sin_addr, text, sizeof text);
+        inet_ntop(
+            AF_INET, &reinterpret_cast<const sockaddr_in &>(peer).sin_addr, text, sizeof text);
     else if (peer.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 &>(peer).sin6_addr, text, sizeof text);
+        inet_ntop(
+            AF_INET6, &reinterpret_cast<const sockaddr_in6 &>(peer).sin6_addr, text, sizeof text);
     return text;
 }
 
 } // namespace
 
 EngineServer::EngineServer(EngineHost &host, ServerOptions options)
-    : m_host(host), m_options(options), m_context{host, m_options, m_stop},
-      m_spareWorkers(m_options.threads ? m_options.threads : std::max(4u, std::thread::hardware_concurrency()))
+    : m_host(host)
+    , m_options(options)
+    , m_context { host, m_options, m_stop }
+    , m_spareWorkers(
+          m_options.threads ? m_options.threads : std::max(4u, std::thread::hardware_concurrency()))
 {
 }
 
@@ -150,9 +159,10 @@ void EngineServer::work(std::size_t index)
         int listening = listener.socket;
         ++listener.waiting;
         lock.unlock();
-        sockaddr_storage peer{};
+        sockaddr_storage peer {};
         socklen_t length = sizeof peer;
-        int socket = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
+        int socket
+            = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
         int acceptError = errno;
         lock.lock();
         --listener.waiting;
@@ -185,11 +195,13 @@ void EngineServer::work(std::size_t index)
     m_changed.notify_all();
 }
 
-void EngineServer::serveConnection(std::size_t index, int socket, const std::string &peerAddress, std::size_t open)
+void EngineServer::serveConnection(
+    std::size_t index, int socket, const std::string &peerAddress, std::size_t open)
 {
     bool control = m_listeners[index]->control;
     int port = m_listeners[index]->port;
-    Connection connection(socket, m_context, control, port, peerAddress, [this, index] { keepOneAccepting(index); });
+    Connection connection(
+        socket, m_context, control, port, peerAddress, [this, index] { keepOneAccepting(index); });
     if (open <= m_options.maxConnections) {
         connection.serve();
         return;

@@ -44,13 +44,12 @@ public:
     std::size_t openConnections() const;
 
 private:
-    struct Listener
-    {
+    struct Listener {
         std::string address;
         int port = 0;
         int socket = -1; // -1 while listening is switched off
         bool control = false;
-        std::atomic<int> waiting{0}; // threads inside accept() on this listener
+        std::atomic<int> waiting { 0 }; // threads inside accept() on this listener
     };
 
     int bind(const std::string &address, int port, bool control);
@@ -58,7 +57,8 @@ private:
     void keepOneAccepting(std::size_t index);
     void work(std::size_t index);
     // open: the connections open, this one included.
-    void serveConnection(std::size_t index, int socket, const std::string &peerAddress, std::size_t open);
+    void serveConnection(
+        std::size_t index, int socket, const std::string &peerAddress, std::size_t open);
     void closeListener(Listener &listener, std::unique_lock<std::mutex> &lock);
 
     EngineHost &m_host;

@@ -4,24 +4,32 @@
 #include <cctype>
 #include <map>
 
-namespace {
+namespace
+{
 
 const std::map<std::string, FaultKind> &kindNames()
 {
     static const std::map<std::string, FaultKind> names = {
-        {"refuse", FaultKind::Refuse},       {"slow", FaultKind::Slow},
-        {"silent", FaultKind::Silent},       {"odd-count", FaultKind::OddCount},
-        {"no-end-mark", FaultKind::NoEndMark}, {"no-end-mark-odd", FaultKind::NoEndMarkOdd},
-        {"drip", FaultKind::Drip},           {"drop", FaultKind::Drop},
-        {"reset", FaultKind::Reset},         {"canned", FaultKind::Canned},
-        {"raw", FaultKind::Raw},
+        { "refuse", FaultKind::Refuse },
+        { "slow", FaultKind::Slow },
+        { "silent", FaultKind::Silent },
+        { "odd-count", FaultKind::OddCount },
+        { "no-end-mark", FaultKind::NoEndMark },
+        { "no-end-mark-odd", FaultKind::NoEndMarkOdd },
+        { "drip", FaultKind::Drip },
+        { "drop", FaultKind::Drop },
+        { "reset", FaultKind::Reset },
+        { "canned", FaultKind::Canned },
+        { "raw", FaultKind::Raw },
     };
     return names;
 }
 
 std::optional<long long> wholeNumber(const std::string &text)
 {
-    if (text.empty() || text.size() > 12 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+    if (text.empty() || text.size() > 12
+        || !std::all_of(
+            text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
         return std::nullopt;
     return std::stoll(text);
 }
@@ -32,8 +40,8 @@ std::optional<std::string> fromHex(const std::string &hex)
         return std::nullopt;
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        if (!std::isxdigit(static_cast<unsigned char>(hex[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
+        if (!std::isxdigit(static_cast<unsigned char>(hex[i]))
+            || !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
             return std::nullopt;
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     }
@@ -44,7 +52,7 @@ void readCannedPairs(const SocketMsg &request, Fault &fault)
 {
     for (std::size_t i = 0; request.contains("ReplyKey" + std::to_string(i)); ++i)
         fault.canned.set(request.value("ReplyKey" + std::to_string(i)),
-                         request.value("ReplyValue" + std::to_string(i)));
+            request.value("ReplyValue" + std::to_string(i)));
     for (std::size_t i = 0; request.contains("RemoveKey" + std::to_string(i)); ++i)
         fault.removeKeys.push_back(request.value("RemoveKey" + std::to_string(i)));
 }
@@ -81,12 +89,13 @@ std::string joined(const std::vector<std::string> &strings)
 
 SocketMsg cannedReply(const Fault &fault, const SocketMsg &computed)
 {
-    SocketMsg reply = fault.merge ? computed : SocketMsg{};
+    SocketMsg reply = fault.merge ? computed : SocketMsg {};
     for (const auto &[key, value] : fault.canned)
         reply.set(key, value);
     SocketMsg kept;
     for (const auto &[key, value] : reply)
-        if (std::find(fault.removeKeys.begin(), fault.removeKeys.end(), key) == fault.removeKeys.end())
+        if (std::find(fault.removeKeys.begin(), fault.removeKeys.end(), key)
+            == fault.removeKeys.end())
             kept.set(key, value);
     return kept;
 }
@@ -127,9 +136,8 @@ std::string FaultPlan::arm(const SocketMsg &request)
 
 std::optional<Fault> FaultPlan::take(const std::string &requestName)
 {
-    auto it = std::find_if(m_faults.begin(), m_faults.end(), [&](const Fault &f) {
-        return f.target == "*" || f.target == requestName;
-    });
+    auto it = std::find_if(m_faults.begin(), m_faults.end(),
+        [&](const Fault &f) { return f.target == "*" || f.target == requestName; });
     if (it == m_faults.end())
         return std::nullopt;
     Fault fault = *it;
@@ -140,10 +148,12 @@ std::optional<Fault> FaultPlan::take(const std::string &requestName)
 
 Response replyResponse(const SocketMsg &reply)
 {
-    return Response{{{std::chrono::milliseconds(0), encodeMessage(reply)}}, Response::Ending::Close};
+    return Response { { { std::chrono::milliseconds(0), encodeMessage(reply) } },
+        Response::Ending::Close };
 }
 
-namespace {
+namespace
+{
 
 // The bytes of the kinds that answer in one chunk.
 std::string faultBytes(const Fault &fault, const SocketMsg &computed)
@@ -151,7 +161,7 @@ std::string faultBytes(const Fault &fault, const SocketMsg &computed)
     std::vector<std::string> strings = wireStrings(computed);
     switch (fault.kind) {
     case FaultKind::Refuse: {
-        SocketMsg refusal{{"sysResultStatus", "-1"}};
+        SocketMsg refusal { { "sysResultStatus", "-1" } };
         if (fault.resultString)
             refusal.set("sysResultString", *fault.resultString);
         return encodeMessage(refusal);
@@ -193,12 +203,12 @@ Response faultResponse(const Fault &fault, const SocketMsg &computed)
         // more (empty) string and the pairing shifts.
         std::string bytes = encodeMessage(computed);
         std::size_t cut = computed.empty() ? bytes.size() / 2 : bytes.find('\0') + 1;
-        response.chunks.push_back({std::chrono::milliseconds(0), bytes.substr(0, cut)});
-        response.chunks.push_back({fault.delay, bytes.substr(cut)});
+        response.chunks.push_back({ std::chrono::milliseconds(0), bytes.substr(0, cut) });
+        response.chunks.push_back({ fault.delay, bytes.substr(cut) });
         break;
     }
     default:
-        response.chunks.push_back({fault.delay, faultBytes(fault, computed)});
+        response.chunks.push_back({ fault.delay, faultBytes(fault, computed) });
         break;
     }
     return response;

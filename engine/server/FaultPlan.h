@@ -13,15 +13,26 @@
 #include <string>
 #include <vector>
 
-enum class FaultKind { Refuse, Slow, Silent, OddCount, NoEndMark, NoEndMarkOdd, Drip, Drop, Reset, Canned, Raw };
+enum class FaultKind {
+    Refuse,
+    Slow,
+    Silent,
+    OddCount,
+    NoEndMark,
+    NoEndMarkOdd,
+    Drip,
+    Drop,
+    Reset,
+    Canned,
+    Raw
+};
 
-struct Fault
-{
+struct Fault {
     std::string target;
     FaultKind kind = FaultKind::Refuse;
     std::string kindName;
     long long times = 1;
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay { 0 };
     std::optional<std::string> resultString;
     bool apply = true; // whether the request still changes the state
     SocketMsg canned;
@@ -32,12 +43,10 @@ struct Fault
 
 // How a connection answers: optional chunks of bytes, each after its own pause, then the
 // way the connection ends.
-struct Response
-{
+struct Response {
     enum class Ending { Close, AwaitClientClose, Drop, Reset };
-    struct Chunk
-    {
-        std::chrono::milliseconds pause{0};
+    struct Chunk {
+        std::chrono::milliseconds pause { 0 };
         std::string bytes;
     };
     std::vector<Chunk> chunks;

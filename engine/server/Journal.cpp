@@ -1,10 +1,12 @@
 #include "engine/server/Journal.h"
 
-namespace {
+namespace
+{
 
 std::size_t textSize(const JournalEntry &entry)
 {
-    std::size_t size = entry.kind.size() + entry.time.size() + entry.fault.size() + entry.note.size();
+    std::size_t size
+        = entry.kind.size() + entry.time.size() + entry.fault.size() + entry.note.size();
     for (const auto &[key, value] : entry.request)
         size += key.size() + value.size();
     return size;

@@ -13,10 +13,9 @@
 #include <mutex>
 #include <string>
 
-struct JournalEntry
-{
+struct JournalEntry {
     std::string kind; // message, probe, incomplete, malformed, oversized, idle, over-limit
-    int port = 0;     // the local port the connection came in on
+    int port = 0; // the local port the connection came in on
     std::string time;
     SocketMsg request;
     std::string fault; // the fault kind applied, if any
@@ -29,7 +28,10 @@ public:
     static constexpr std::size_t Capacity = 10000;
     static constexpr std::size_t DefaultByteBudget = 64 * 1024 * 1024;
 
-    explicit Journal(std::size_t byteBudget = DefaultByteBudget) : m_byteBudget(byteBudget) {}
+    explicit Journal(std::size_t byteBudget = DefaultByteBudget)
+        : m_byteBudget(byteBudget)
+    {
+    }
 
     void record(JournalEntry entry);
     void clear();

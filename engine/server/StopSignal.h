@@ -32,5 +32,5 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_stopping { false };
 };

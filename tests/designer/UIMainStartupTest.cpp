@@ -103,7 +103,6 @@ const EntryContent mailEntry { "h1:Mail", "Mail@h1", "h1", "Mail",
 const EntryContent calcEntry { "h2:Calc", "Calc@h2", "h2", "Calc", {}, { "Add" },
     { { "sysParamName", "p" } } };
 
-
 } // namespace
 
 class StartupTest : public DesignerFixture

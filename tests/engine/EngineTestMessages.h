@@ -32,7 +32,8 @@ inline SocketMsg pickKeys(const SocketMsg &reply, const SocketMsg &expected)
     return picked;
 }
 
-inline std::vector<std::string> presentKeys(const SocketMsg &reply, const std::vector<std::string> &keys)
+inline std::vector<std::string> presentKeys(
+    const SocketMsg &reply, const std::vector<std::string> &keys)
 {
     std::vector<std::string> present;
     for (const std::string &key : keys)

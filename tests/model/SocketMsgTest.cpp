@@ -4,45 +4,51 @@
 
 using namespace std::string_literals;
 
-struct EncodeCase
-{
+struct EncodeCase {
     const char *name;
     SocketMsg message;
     std::string bytes;
 };
 
-class SocketMsgEncoding : public testing::TestWithParam<EncodeCase> {};
+class SocketMsgEncoding : public testing::TestWithParam<EncodeCase>
+{
+};
 
 TEST_P(SocketMsgEncoding, WritesTheWireForm)
 {
     EXPECT_EQ(encodeMessage(GetParam().message), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , SocketMsgEncoding,
-    testing::Values(
-        EncodeCase{"EmptyMessageIsTheEndMarkAlone", {}, "\x04\0"s},
-        EncodeCase{"KeysGoOutInByteOrder", {{"b", "2"}, {"a", "1"}}, "a\0" "1\0" "b\0" "2\0" "\x04\0"s},
-        EncodeCase{"PrefixKeySortsFirst",
-                   {{"sysRequest", "List Models"}, {"sysReply", "True"}},
-                   "sysReply\0True\0sysRequest\0List Models\0\x04\0"s},
-        EncodeCase{"EmptyValueIsALoneZero", {{"k", ""}}, "k\0\0\x04\0"s},
-        EncodeCase{"ResultStatusExample", {{"sysResultStatus", "0"}}, "sysResultStatus\0" "0\0\x04\0"s},
-        EncodeCase{"StringIsCutAtItsFirstZero", {{"k", "ab\0cd"s}}, "k\0ab\0\x04\0"s},
-        EncodeCase{"HighBytesSortAfterAscii", {{"\xE9", "x"}, {"z", "y"}}, "z\0y\0\xE9\0x\0\x04\0"s}),
+INSTANTIATE_TEST_SUITE_P(, SocketMsgEncoding,
+    testing::Values(EncodeCase { "EmptyMessageIsTheEndMarkAlone", {}, "\x04\0"s },
+        EncodeCase { "KeysGoOutInByteOrder", { { "b", "2" }, { "a", "1" } },
+            "a\0"
+            "1\0"
+            "b\0"
+            "2\0"
+            "\x04\0"s },
+        EncodeCase { "PrefixKeySortsFirst",
+            { { "sysRequest", "List Models" }, { "sysReply", "True" } },
+            "sysReply\0True\0sysRequest\0List Models\0\x04\0"s },
+        EncodeCase { "EmptyValueIsALoneZero", { { "k", "" } }, "k\0\0\x04\0"s },
+        EncodeCase { "ResultStatusExample", { { "sysResultStatus", "0" } },
+            "sysResultStatus\0"
+            "0\0\x04\0"s },
+        EncodeCase { "StringIsCutAtItsFirstZero", { { "k", "ab\0cd"s } }, "k\0ab\0\x04\0"s },
+        EncodeCase { "HighBytesSortAfterAscii", { { "\xE9", "x" }, { "z", "y" } },
+            "z\0y\0\xE9\0x\0\x04\0"s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SocketMsg, MissingKeyReadsEmptyWithoutInserting)
 {
-    SocketMsg message{{"a", "1"}};
+    SocketMsg message { { "a", "1" } };
     EXPECT_EQ(message.value("missing"), "");
     EXPECT_EQ(message.size(), 1u);
     message["a"] = "2";
-    EXPECT_EQ(message, (SocketMsg{{"a", "2"}}));
+    EXPECT_EQ(message, (SocketMsg { { "a", "2" } }));
 }
 
-struct DecodeCase
-{
+struct DecodeCase {
     const char *name;
     std::string bytes;
     bool complete;
@@ -50,7 +56,9 @@ struct DecodeCase
     SocketMsg stored;
 };
 
-class WireDecoding : public testing::TestWithParam<DecodeCase> {};
+class WireDecoding : public testing::TestWithParam<DecodeCase>
+{
+};
 
 TEST_P(WireDecoding, SplitsAndPairsStrings)
 {
@@ -65,23 +73,28 @@ TEST_P(WireDecoding, SplitsAndPairsStrings)
     EXPECT_EQ(whole.strings(), c.strings);
     EXPECT_EQ(bytewise.strings(), c.strings);
 
-    SocketMsg message{{"kept", "yes"}};
+    SocketMsg message { { "kept", "yes" } };
     SocketMsg expected = c.stored;
     expected.set("kept", "yes");
     storePairs(std::vector<std::string>(whole.strings()), message);
     EXPECT_EQ(message, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , WireDecoding,
-    testing::Values(
-        DecodeCase{"EmptyMessage", "\x04\0"s, true, {}, {}},
-        DecodeCase{"OnePair", "k\0v\0\x04\0"s, true, {"k", "v"}, {{"k", "v"}}},
-        DecodeCase{"ThreeStringsStoreNothing", "a\0b\0c\0\x04\0"s, true, {"a", "b", "c"}, {}},
-        DecodeCase{"RepeatedKeyKeepsLastValue", "k\0" "1\0k\0" "2\0\x04\0"s, true, {"k", "1", "k", "2"}, {{"k", "2"}}},
-        DecodeCase{"ValueThatIsTheEndMarkEndsTheMessage", "a\0" "1\0k\0\x04\0x\0y\0"s, true, {"a", "1", "k"}, {}},
-        DecodeCase{"EmptyValue", "k\0\0\x04\0"s, true, {"k", ""}, {{"k", ""}}},
-        DecodeCase{"NoEndMarkYet", "k\0v\0"s, false, {"k", "v"}, {{"k", "v"}}}),
+INSTANTIATE_TEST_SUITE_P(, WireDecoding,
+    testing::Values(DecodeCase { "EmptyMessage", "\x04\0"s, true, {}, {} },
+        DecodeCase { "OnePair", "k\0v\0\x04\0"s, true, { "k", "v" }, { { "k", "v" } } },
+        DecodeCase { "ThreeStringsStoreNothing", "a\0b\0c\0\x04\0"s, true, { "a", "b", "c" }, {} },
+        DecodeCase { "RepeatedKeyKeepsLastValue",
+            "k\0"
+            "1\0k\0"
+            "2\0\x04\0"s,
+            true, { "k", "1", "k", "2" }, { { "k", "2" } } },
+        DecodeCase { "ValueThatIsTheEndMarkEndsTheMessage",
+            "a\0"
+            "1\0k\0\x04\0x\0y\0"s,
+            true, { "a", "1", "k" }, {} },
+        DecodeCase { "EmptyValue", "k\0\0\x04\0"s, true, { "k", "" }, { { "k", "" } } },
+        DecodeCase { "NoEndMarkYet", "k\0v\0"s, false, { "k", "v" }, { { "k", "v" } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WireStringReader, StopsConsumingAtTheEndMark)

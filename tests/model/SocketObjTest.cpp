@@ -15,11 +15,14 @@
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-namespace {
+namespace
+{
 
 // The waits scaled down five to ten times: short enough for a quick suite, long enough that
 // a pause of one and a half read waits is told apart from one of half a wait under load.
-constexpr SocketWaits TestWaits{.read = 200ms, .write = 200ms, .data = 1000ms, .connect = 1000ms};
+constexpr SocketWaits TestWaits {
+    .read = 200ms, .write = 200ms, .data = 1000ms, .connect = 1000ms
+};
 
 class SocketObjExchange : public testing::Test
 {
@@ -42,7 +45,7 @@ protected:
     }
 
     ScriptedServer server;
-    ClientSocket socket{TestWaits};
+    ClientSocket socket { TestWaits };
     int pumps = 0;
 };
 
@@ -50,10 +53,10 @@ protected:
 
 TEST_F(SocketObjExchange, SendsTheRequestAndStoresTheReply)
 {
-    server.script(SocketMsg{{"sysResultStatus", "0"}, {"b", ""}});
-    SocketMsg reply = exchange({{"sysRequest", "List Models"}, {"sysReply", "True"}});
+    server.script(SocketMsg { { "sysResultStatus", "0" }, { "b", "" } });
+    SocketMsg reply = exchange({ { "sysRequest", "List Models" }, { "sysReply", "True" } });
 
-    EXPECT_EQ(reply, (SocketMsg{{"sysResultStatus", "0"}, {"b", ""}}));
+    EXPECT_EQ(reply, (SocketMsg { { "sysResultStatus", "0" }, { "b", "" } }));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].bytes, "sysReply\0True\0sysRequest\0List Models\0\x04\0"s);
     EXPECT_GT(pumps, 0);
@@ -69,56 +72,78 @@ TEST_F(SocketObjExchange, EmptyMessageGoesOutAsTheEndMarkAlone)
 TEST_F(SocketObjExchange, SendOnAClosedSocketWritesNothing)
 {
     SocketObj client(&socket);
-    EXPECT_NO_THROW(client.send({{"k", "v"}}));
+    EXPECT_NO_THROW(client.send({ { "k", "v" } }));
     EXPECT_EQ(server.requests().size(), 0u);
 }
 
-struct ReplyCase
-{
+struct ReplyCase {
     const char *name;
     ScriptedReply reply;
     SocketMsg stored; // on top of {"kept", "yes"}, which must survive every case
 };
 
-class SocketObjReply : public SocketObjExchange, public testing::WithParamInterface<ReplyCase> {};
+class SocketObjReply : public SocketObjExchange, public testing::WithParamInterface<ReplyCase>
+{
+};
 
 TEST_P(SocketObjReply, StoresWhatTheWireRulesAllow)
 {
     server.script(GetParam().reply);
     SocketMsg expected = GetParam().stored;
     expected.set("kept", "yes");
-    EXPECT_EQ(exchange({{"sysRequest", "x"}}, {{"kept", "yes"}}), expected);
+    EXPECT_EQ(exchange({ { "sysRequest", "x" } }, { { "kept", "yes" } }), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , SocketObjReply,
-    testing::Values(
-        ReplyCase{"ThreeStringsLeaveTheMessageUnchanged", ScriptedReply::raw("a\0b\0c\0\x04\0"s), {}},
-        ReplyCase{"RepeatedKeyKeepsItsSecondValue", ScriptedReply::raw("k\0" "1\0k\0" "2\0\x04\0"s), {{"k", "2"}}},
-        ReplyCase{"ValueThatIsTheEndMarkWithEvenPairsBefore",
-                  ScriptedReply::raw("a\0" "1\0k\0\x04\0z\0z\0\x04\0"s), {}},
-        ReplyCase{"EndMarkAfterOnePairStoresIt", ScriptedReply::raw("a\0" "1\0\x04\0b\0" "2\0\x04\0"s), {{"a", "1"}}},
-        ReplyCase{"EmptyValueIsReceivedAsEmpty", ScriptedReply::raw("k\0\0\x04\0"s), {{"k", ""}}},
-        ReplyCase{"NoByteWithinTheDataWaitStoresNothing",
-                  ScriptedReply::message({{"late", "1"}}).after(1500ms), {}},
-        ReplyCase{"PeerClosingWithoutEndMarkKeepsEvenPairs", ScriptedReply::raw("a\0" "1\0b\0" "2\0partial"s),
-                  {{"a", "1"}, {"b", "2"}}},
-        ReplyCase{"PeerClosingWithoutEndMarkDropsOddPairs", ScriptedReply::raw("a\0" "1\0b\0"s), {}},
-        ReplyCase{"PauseInsideAStringSplitsIt",
-                  ScriptedReply{{}, {{"a\0x"s, 300ms}, {"y\0b\0\x04\0"s, {}}}, {}},
-                  {{"a", "x"}, {"y", "b"}}},
-        ReplyCase{"PauseBetweenStringsAddsAnEmptyString",
-                  ScriptedReply{{}, {{"a\0"s, 300ms}, {"b\0c\0\x04\0"s, {}}}, {}},
-                  {{"a", ""}, {"b", "c"}}},
-        ReplyCase{"DrippedBytesFasterThanTheWaitArriveWhole",
-                  ScriptedReply::drip("a\0" "1\0\x04\0"s, 5ms), {{"a", "1"}}}),
+INSTANTIATE_TEST_SUITE_P(, SocketObjReply,
+    testing::Values(ReplyCase { "ThreeStringsLeaveTheMessageUnchanged",
+                        ScriptedReply::raw("a\0b\0c\0\x04\0"s), {} },
+        ReplyCase { "RepeatedKeyKeepsItsSecondValue",
+            ScriptedReply::raw("k\0"
+                               "1\0k\0"
+                               "2\0\x04\0"s),
+            { { "k", "2" } } },
+        ReplyCase { "ValueThatIsTheEndMarkWithEvenPairsBefore",
+            ScriptedReply::raw("a\0"
+                               "1\0k\0\x04\0z\0z\0\x04\0"s),
+            {} },
+        ReplyCase { "EndMarkAfterOnePairStoresIt",
+            ScriptedReply::raw("a\0"
+                               "1\0\x04\0b\0"
+                               "2\0\x04\0"s),
+            { { "a", "1" } } },
+        ReplyCase {
+            "EmptyValueIsReceivedAsEmpty", ScriptedReply::raw("k\0\0\x04\0"s), { { "k", "" } } },
+        ReplyCase { "NoByteWithinTheDataWaitStoresNothing",
+            ScriptedReply::message({ { "late", "1" } }).after(1500ms), {} },
+        ReplyCase { "PeerClosingWithoutEndMarkKeepsEvenPairs",
+            ScriptedReply::raw("a\0"
+                               "1\0b\0"
+                               "2\0partial"s),
+            { { "a", "1" }, { "b", "2" } } },
+        ReplyCase { "PeerClosingWithoutEndMarkDropsOddPairs",
+            ScriptedReply::raw("a\0"
+                               "1\0b\0"s),
+            {} },
+        ReplyCase { "PauseInsideAStringSplitsIt",
+            ScriptedReply { {}, { { "a\0x"s, 300ms }, { "y\0b\0\x04\0"s, {} } }, {} },
+            { { "a", "x" }, { "y", "b" } } },
+        ReplyCase { "PauseBetweenStringsAddsAnEmptyString",
+            ScriptedReply { {}, { { "a\0"s, 300ms }, { "b\0c\0\x04\0"s, {} } }, {} },
+            { { "a", "" }, { "b", "c" } } },
+        ReplyCase { "DrippedBytesFasterThanTheWaitArriveWhole",
+            ScriptedReply::drip("a\0"
+                                "1\0\x04\0"s,
+                5ms),
+            { { "a", "1" } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SocketObjExchange, SilentPeerEndsTheReceiveAfterTheEmptyReadBound)
 {
-    server.script(ScriptedReply::raw("a\0" "1\0"s).thenHold(5000ms));
+    server.script(ScriptedReply::raw("a\0"
+                                     "1\0"s)
+                      .thenHold(5000ms));
     auto started = std::chrono::steady_clock::now();
-    SocketMsg reply = exchange({{"sysRequest", "x"}});
+    SocketMsg reply = exchange({ { "sysRequest", "x" } });
     auto took = std::chrono::steady_clock::now() - started;
     // Ten empty reads of 200 ms each; the nine empty strings before the tenth make the count odd.
     EXPECT_TRUE(reply.empty());
@@ -138,7 +163,7 @@ TEST_F(SocketObjExchange, LargeReplyArrivesIntact)
     for (int i = 0; i < 5000; ++i)
         big.set("key" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
     server.script(big);
-    EXPECT_EQ(exchange({{"sysRequest", "x"}}), big);
+    EXPECT_EQ(exchange({ { "sysRequest", "x" } }), big);
 }
 
 TEST(SocketObjWrite, PeerThatNeverReadsEndsTheSendAndClosesTheConnection)
@@ -146,7 +171,7 @@ TEST(SocketObjWrite, PeerThatNeverReadsEndsTheSendAndClosesTheConnection)
     // A listener that never accepts: the kernel completes the handshake, then nobody reads,
     // so once the buffers are full every write takes 0 bytes.
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -154,12 +179,12 @@ TEST(SocketObjWrite, PeerThatNeverReadsEndsTheSendAndClosesTheConnection)
     ASSERT_EQ(::listen(listener, 1), 0);
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
 
-    ClientSocket socket({.read = 20ms, .write = 20ms, .data = 100ms, .connect = 1000ms});
+    ClientSocket socket({ .read = 20ms, .write = 20ms, .data = 100ms, .connect = 1000ms });
     socket.setAddress("127.0.0.1");
     socket.setPort(ntohs(address.sin_port));
     SocketObj client(&socket);
     client.open();
-    client.send({{"sysData", std::string(64 * 1024 * 1024, 'x')}});
+    client.send({ { "sysData", std::string(64 * 1024 * 1024, 'x') } });
     EXPECT_FALSE(socket.isOpen());
     ::close(listener);
 }

@@ -8,23 +8,25 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 SocketWaits shortWaits()
 {
-    return {.read = 50ms, .write = 50ms, .data = 200ms, .connect = 1000ms};
+    return { .read = 50ms, .write = 50ms, .data = 200ms, .connect = 1000ms };
 }
 
 } // namespace
 
-struct UnusableTarget
-{
+struct UnusableTarget {
     const char *name;
     std::string host;
     std::string address;
 };
 
-class ClientSocketUnusableTarget : public testing::TestWithParam<UnusableTarget> {};
+class ClientSocketUnusableTarget : public testing::TestWithParam<UnusableTarget>
+{
+};
 
 TEST_P(ClientSocketUnusableTarget, FailsLikeARefusedConnection)
 {
@@ -45,11 +47,11 @@ TEST_P(ClientSocketUnusableTarget, FailsLikeARefusedConnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClientSocketUnusableTarget,
-                         testing::Values(UnusableTarget{"EmptyTarget", "", ""},
-                                         UnusableTarget{"AnyAddress", "", "0.0.0.0"},
-                                         UnusableTarget{"NothingListening", "", "127.0.0.1"},
-                                         UnusableTarget{"NothingListeningByName", "localhost", ""}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(UnusableTarget { "EmptyTarget", "", "" },
+        UnusableTarget { "AnyAddress", "", "0.0.0.0" },
+        UnusableTarget { "NothingListening", "", "127.0.0.1" },
+        UnusableTarget { "NothingListeningByName", "localhost", "" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ClientSocket, ConnectsToWhicheverTargetWasSetLast)
 {

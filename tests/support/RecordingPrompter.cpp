@@ -16,10 +16,10 @@ void RecordingPrompter::clear()
     m_fileDialogs.clear();
 }
 
-PromptAnswer RecordingPrompter::messageBox(const std::string &text, const std::string &caption,
-                                           PromptButtons buttons, PromptIcon icon)
+PromptAnswer RecordingPrompter::messageBox(
+    const std::string &text, const std::string &caption, PromptButtons buttons, PromptIcon icon)
 {
-    m_boxes.push_back({caption, text, buttons, icon});
+    m_boxes.push_back({ caption, text, buttons, icon });
     if (m_onBox)
         m_onBox(m_boxes.back());
     if (!m_answers.empty()) {
@@ -28,8 +28,8 @@ PromptAnswer RecordingPrompter::messageBox(const std::string &text, const std::s
         return reply;
     }
     return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel
-               ? PromptAnswer::Yes
-               : PromptAnswer::Ok;
+        ? PromptAnswer::Yes
+        : PromptAnswer::Ok;
 }
 
 std::optional<std::string> RecordingPrompter::nextFile(const FileDialogRequest &request)

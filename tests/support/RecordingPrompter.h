@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-struct PromptRecord
-{
+struct PromptRecord {
     std::string caption;
     std::string text;
     PromptButtons buttons = PromptButtons::Ok;
@@ -38,7 +37,7 @@ public:
     void clear();
 
     PromptAnswer messageBox(const std::string &text, const std::string &caption,
-                            PromptButtons buttons, PromptIcon icon) override;
+        PromptButtons buttons, PromptIcon icon) override;
     std::optional<std::string> openFileName(const FileDialogRequest &request) override;
     std::optional<std::string> saveFileName(const FileDialogRequest &request) override;
 

@@ -8,7 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr auto RequestIdleLimit = std::chrono::seconds(5);
 
@@ -25,7 +26,7 @@ void sendAll(int fd, const std::string &bytes)
 
 bool waitReadable(int fd, std::chrono::milliseconds wait)
 {
-    pollfd entry{fd, POLLIN, 0};
+    pollfd entry { fd, POLLIN, 0 };
     return ::poll(&entry, 1, static_cast<int>(wait.count())) > 0;
 }
 
@@ -39,7 +40,7 @@ ScriptedReply ScriptedReply::message(const SocketMsg &reply)
 ScriptedReply ScriptedReply::raw(std::string bytes)
 {
     ScriptedReply reply;
-    reply.steps.push_back({std::move(bytes), {}});
+    reply.steps.push_back({ std::move(bytes), {} });
     return reply;
 }
 
@@ -47,7 +48,7 @@ ScriptedReply ScriptedReply::drip(const std::string &bytes, std::chrono::millise
 {
     ScriptedReply reply;
     for (char byte : bytes)
-        reply.steps.push_back({std::string(1, byte), pause});
+        reply.steps.push_back({ std::string(1, byte), pause });
     return reply;
 }
 
@@ -68,10 +69,11 @@ ScriptedReply &ScriptedReply::thenHold(std::chrono::milliseconds wait)
     return *this;
 }
 
-ScriptedServer::ScriptedServer(int port) : m_defaultReply(ScriptedReply::message({}))
+ScriptedServer::ScriptedServer(int port)
+    : m_defaultReply(ScriptedReply::message({}))
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -88,7 +90,7 @@ ScriptedServer::ScriptedServer(int port) : m_defaultReply(ScriptedReply::message
 ScriptedServer::~ScriptedServer()
 {
     stop();
-    for (int fd : {m_listener, m_wakePipe[0], m_wakePipe[1]})
+    for (int fd : { m_listener, m_wakePipe[0], m_wakePipe[1] })
         if (fd >= 0)
             ::close(fd);
 }
@@ -108,7 +110,7 @@ void ScriptedServer::stop()
 void ScriptedServer::serve()
 {
     while (!m_stopping) {
-        pollfd entries[2] = {{m_listener, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        pollfd entries[2] = { { m_listener, POLLIN, 0 }, { m_wakePipe[0], POLLIN, 0 } };
         if (::poll(entries, 2, -1) <= 0 || entries[1].revents)
             continue;
         int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -162,8 +164,8 @@ void ScriptedServer::answer(int client, const ScriptedReply &reply)
     // Half-close and drain briefly, so the client reads everything before the connection ends.
     ::shutdown(client, SHUT_WR);
     char sink[1024];
-    while (waitReadable(client, std::chrono::milliseconds(200)) && ::recv(client, sink, sizeof sink, 0) > 0) {
-    }
+    while (waitReadable(client, std::chrono::milliseconds(200))
+        && ::recv(client, sink, sizeof sink, 0) > 0) { }
 }
 
 ScriptedReply ScriptedServer::nextReply()

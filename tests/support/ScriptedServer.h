@@ -17,17 +17,15 @@
 #include <thread>
 #include <vector>
 
-struct ReplyStep
-{
+struct ReplyStep {
     std::string bytes;
-    std::chrono::milliseconds pauseAfter{0};
+    std::chrono::milliseconds pauseAfter { 0 };
 };
 
-struct ScriptedReply
-{
-    std::chrono::milliseconds delay{0}; // before the first byte
+struct ScriptedReply {
+    std::chrono::milliseconds delay { 0 }; // before the first byte
     std::vector<ReplyStep> steps;
-    std::chrono::milliseconds holdOpen{0}; // after the last step, before closing
+    std::chrono::milliseconds holdOpen { 0 }; // after the last step, before closing
 
     static ScriptedReply message(const SocketMsg &reply);
     // Bytes exactly as given (no end mark added).
@@ -41,13 +39,12 @@ struct ScriptedReply
     ScriptedReply &thenHold(std::chrono::milliseconds wait);
 };
 
-struct RecordedRequest
-{
-    std::string bytes;                // everything the client sent
+struct RecordedRequest {
+    std::string bytes; // everything the client sent
     std::vector<std::string> strings; // split at 00, end mark excluded
-    SocketMsg message;                // the strings paired; empty when the count was odd
-    bool complete = false;            // the end mark came
-    bool probe = false;               // connected and closed without a byte
+    SocketMsg message; // the strings paired; empty when the count was odd
+    bool complete = false; // the end mark came
+    bool probe = false; // connected and closed without a byte
 };
 
 class ScriptedServer
@@ -67,7 +64,7 @@ public:
     void setDefaultReply(ScriptedReply reply);
 
     std::vector<RecordedRequest> requests() const; // probes included
-    std::vector<SocketMsg> messages() const;       // probes left out
+    std::vector<SocketMsg> messages() const; // probes left out
     int probeCount() const;
     // Waits until at least count connections (probes included) have been served.
     bool waitForConnections(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -82,9 +79,9 @@ private:
     ScriptedReply nextReply();
 
     int m_listener = -1;
-    int m_wakePipe[2] = {-1, -1};
+    int m_wakePipe[2] = { -1, -1 };
     int m_port = 0;
-    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_stopping { false };
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_served;

@@ -7,15 +7,16 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
+namespace
+{
 
-const char *const RequestNames[] = {
-    "List Servlet Types", "Get Servlet Spec", "Get Config Values", "Tmp Servlet Conf", "Register Transaction",
-    "Get Engine State", "Lock", "Un-Lock", "Set Engine State", "Set Console Param", "List Models",
-    "Activate Model", "Suspend Model", "Delete Model", "List Biz Procs", "List Failed Trans",
-    "List Connectors", "List Node Controllers", "List Transformers", "Get Servlet Run Status", "Set Param",
-    "Get Servlet Info", "Set Run State", "List Recovery Points", "Get Phase Data", "Get Trans Schema",
-    "Set Phase Data", "Run Recovery", "Get Trans Code", "Delete Failed Trans"};
+const char *const RequestNames[] = { "List Servlet Types", "Get Servlet Spec", "Get Config Values",
+    "Tmp Servlet Conf", "Register Transaction", "Get Engine State", "Lock", "Un-Lock",
+    "Set Engine State", "Set Console Param", "List Models", "Activate Model", "Suspend Model",
+    "Delete Model", "List Biz Procs", "List Failed Trans", "List Connectors",
+    "List Node Controllers", "List Transformers", "Get Servlet Run Status", "Set Param",
+    "Get Servlet Info", "Set Run State", "List Recovery Points", "Get Phase Data",
+    "Get Trans Schema", "Set Phase Data", "Run Recovery", "Get Trans Code", "Delete Failed Trans" };
 constexpr std::size_t RequestNameCount = sizeof RequestNames / sizeof RequestNames[0];
 
 } // namespace
@@ -34,7 +35,7 @@ bool handleFuzzInput(const std::uint8_t *data, std::size_t size)
         request.set("sysRequest", RequestNames[data[0]]);
     EngineState state = seed;
     ManualClock clock;
-    Reply reply = handleRequest(state, request, PeerInfo{"127.0.0.1", 0}, clock);
+    Reply reply = handleRequest(state, request, PeerInfo { "127.0.0.1", 0 }, clock);
     encodeMessage(reply.message);
     const std::string &status = reply.message.value("sysResultStatus");
     if (status == "0")

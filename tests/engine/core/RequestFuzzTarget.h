@@ -8,5 +8,4 @@
 #include <cstddef>
 #include <cstdint>
 
-
 bool handleFuzzInput(const std::uint8_t *data, std::size_t size);

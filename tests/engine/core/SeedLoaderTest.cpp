@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 SocketMsg ask(EngineState &state, const std::string &name, SocketMsg::Entries keys = {})
 {
     ManualClock clock;
-    return handleRequest(state, monitorRequest(name, std::move(keys)), PeerInfo{"127.0.0.1", 0}, clock).message;
+    return handleRequest(
+        state, monitorRequest(name, std::move(keys)), PeerInfo { "127.0.0.1", 0 }, clock)
+        .message;
 }
 
 TEST(SeedLoaderTest, NamedSeedsResolveInTheSeedDirectoryAndPathsStayAsGiven)
@@ -25,9 +28,10 @@ TEST(SeedLoaderTest, EmptySeedHasAHaltedEngineAndNoLists)
 {
     EngineState state = loadSeed("empty", defaultSeedDirectory());
     EXPECT_EQ(ask(state, "Get Engine State").value("sysEngineState"), "Halt");
-    for (const char *list : {"List Models", "List Biz Procs", "List Failed Trans", "List Connectors",
-                             "List Node Controllers", "List Transformers", "List Servlet Types"})
-        EXPECT_EQ(ask(state, list), (SocketMsg{{"sysResultStatus", "0"}})) << list;
+    for (const char *list :
+        { "List Models", "List Biz Procs", "List Failed Trans", "List Connectors",
+            "List Node Controllers", "List Transformers", "List Servlet Types" })
+        EXPECT_EQ(ask(state, list), (SocketMsg { { "sysResultStatus", "0" } })) << list;
 }
 
 TEST(SeedLoaderTest, EdgeSeedKeepsItsOddities)
@@ -36,19 +40,21 @@ TEST(SeedLoaderTest, EdgeSeedKeepsItsOddities)
     SocketMsg connectors = ask(state, "List Connectors");
     EXPECT_EQ(connectors.value("Connector2"), "Homeless");
     EXPECT_FALSE(connectors.contains("HostName2"));
-    SocketMsg byType = ask(state, "Get Config Values", {{"sysServletHostName", "dbhost01"}, {"sysServletTypeName", "SQL"}});
+    SocketMsg byType = ask(state, "Get Config Values",
+        { { "sysServletHostName", "dbhost01" }, { "sysServletTypeName", "SQL" } });
     EXPECT_EQ(byType.value("sysConfigParamValue0"), "orders");
-    SocketMsg gap = ask(state, "Get Config Values", {{"sysServletName", "appsrv01"}, {"sysServletHostName", "appsrv02"}});
+    SocketMsg gap = ask(state, "Get Config Values",
+        { { "sysServletName", "appsrv01" }, { "sysServletHostName", "appsrv02" } });
     EXPECT_EQ(gap.value("sysConfigParamName3"), "Mode");
     EXPECT_FALSE(gap.contains("sysConfigParamName2"));
-    SocketMsg points = ask(state, "List Recovery Points", {{"sysTransId", "TX-900001"}, {"sysLastPhase", "1"}});
+    SocketMsg points = ask(
+        state, "List Recovery Points", { { "sysTransId", "TX-900001" }, { "sysLastPhase", "1" } });
     EXPECT_EQ(points.value("PhaseNumber0"), "0");
     EXPECT_FALSE(points.contains("FailedServlet0"));
     EXPECT_EQ(ask(state, "List Biz Procs").value("BizProcName1"), "Empty Process");
 }
 
-struct BadSeed
-{
+struct BadSeed {
     const char *name;
     const char *json;
 };
@@ -63,14 +69,15 @@ TEST_P(BadSeedTest, IsRefusedWhole)
 }
 
 const BadSeed badSeeds[] = {
-    {"NotJson", "{ engine: "},
-    {"UnknownServletKind", R"({"servlets": [{"kind": "Gateway", "name": "G"}]})"},
-    {"NumberAsText", R"({"engine": {"transCount": "many"}})"},
-    {"PhaseDataNotPairs", R"({"failed": [{"id": "T", "points": [{"phase": "0", "data": [["a"]]}]}]})"},
+    { "NotJson", "{ engine: " },
+    { "UnknownServletKind", R"({"servlets": [{"kind": "Gateway", "name": "G"}]})" },
+    { "NumberAsText", R"({"engine": {"transCount": "many"}})" },
+    { "PhaseDataNotPairs",
+        R"({"failed": [{"id": "T", "points": [{"phase": "0", "data": [["a"]]}]}]})" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BadSeedTest, testing::ValuesIn(badSeeds),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SeedLoaderTest, MissingSeedFileIsAnError)
 {

@@ -11,7 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // The standin-engine executable as a child process with its standard output on a pipe.
 // Kills the child in the destructor if a test left it running.
@@ -30,7 +31,7 @@ public:
             dup2(quiet, STDERR_FILENO);
             close(out[0]);
             close(out[1]);
-            std::vector<char *> argv{const_cast<char *>(STANDIN_ENGINE_PATH)};
+            std::vector<char *> argv { const_cast<char *>(STANDIN_ENGINE_PATH) };
             for (std::string &argument : arguments)
                 argv.push_back(argument.data());
             argv.push_back(nullptr);
@@ -82,13 +83,13 @@ public:
 private:
     pollfd &m_pollfd()
     {
-        m_poll = {m_output, POLLIN, 0};
+        m_poll = { m_output, POLLIN, 0 };
         return m_poll;
     }
 
     pid_t m_pid = -1;
     int m_output = -1;
-    pollfd m_poll{};
+    pollfd m_poll {};
     std::optional<int> m_status;
 };
 
@@ -98,17 +99,21 @@ class StopSignalTest : public testing::TestWithParam<int>
 
 TEST_P(StopSignalTest, ServesEveryPrintedPortOnOneStateAndStopsCleanly)
 {
-    EngineProcess engine({"--listen", "0", "--listen", "127.0.0.1:0", "--control", ":0", "--seed", "empty",
-                          "--clock", "2026-03-04 05:06:07"});
+    EngineProcess engine({ "--listen", "0", "--listen", "127.0.0.1:0", "--control", ":0", "--seed",
+        "empty", "--clock", "2026-03-04 05:06:07" });
     std::vector<int> ports;
     for (int i = 0; i < 3; ++i)
         if (auto line = engine.readLine())
             ports.push_back(std::stoi(*line));
     ASSERT_EQ(ports.size(), 3u);
-    SocketMsg started = exchange(ports[0], monitorRequest("Set Engine State", {{"sysEngineState", "Run"}}));
+    SocketMsg started
+        = exchange(ports[0], monitorRequest("Set Engine State", { { "sysEngineState", "Run" } }));
     EXPECT_EQ(started.value("sysStartDate"), "2026-03-04 05:06:07");
-    EXPECT_EQ(exchange(ports[1], monitorRequest("Get Engine State")).value("sysEngineState"), "Run");
-    EXPECT_EQ(exchange(ports[2], SocketMsg{{"sysRequest", "StandIn Journal"}}).value("sysEntryCount"), "2");
+    EXPECT_EQ(
+        exchange(ports[1], monitorRequest("Get Engine State")).value("sysEngineState"), "Run");
+    EXPECT_EQ(exchange(ports[2], SocketMsg { { "sysRequest", "StandIn Journal" } })
+                  .value("sysEntryCount"),
+        "2");
 
     engine.signal(GetParam());
     auto status = engine.waitForExit();
@@ -118,15 +123,15 @@ TEST_P(StopSignalTest, ServesEveryPrintedPortOnOneStateAndStopsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM),
-                         [](const auto &info) { return std::string(info.param == SIGINT ? "Interrupt" : "Terminate"); });
+    [](const auto &info) { return std::string(info.param == SIGINT ? "Interrupt" : "Terminate"); });
 
 TEST(CommandLineTest, HelpNamesEveryOptionAndEndsWithoutServing)
 {
-    EngineProcess engine({"--help"});
+    EngineProcess engine({ "--help" });
     std::string output;
     while (auto line = engine.readLine())
         output += *line + "\n";
-    for (const char *option : {"--listen", "--control", "--seed", "--clock", "--help"})
+    for (const char *option : { "--listen", "--control", "--seed", "--clock", "--help" })
         EXPECT_NE(output.find(option), std::string::npos) << option;
     auto status = engine.waitForExit();
     ASSERT_TRUE(status.has_value());
@@ -134,8 +139,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndEndsWithoutServing)
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
-struct BadCommandLine
-{
+struct BadCommandLine {
     const char *name;
     std::vector<std::string> arguments;
 };
@@ -155,14 +159,14 @@ TEST_P(BadCommandLineTest, EndsWithAnErrorBeforePrintingAnyPort)
 }
 
 const BadCommandLine badCommandLines[] = {
-    {"UnknownSeed", {"--listen", "0", "--seed", "no-such-seed"}},
-    {"MalformedClock", {"--listen", "0", "--clock", "2026-03-04"}},
-    {"PortOutOfRange", {"--listen", "127.0.0.1:70000"}},
-    {"AddressNotLocal", {"--listen", "192.0.2.1:0"}},
-    {"UnknownOption", {"--verbose"}},
+    { "UnknownSeed", { "--listen", "0", "--seed", "no-such-seed" } },
+    { "MalformedClock", { "--listen", "0", "--clock", "2026-03-04" } },
+    { "PortOutOfRange", { "--listen", "127.0.0.1:70000" } },
+    { "AddressNotLocal", { "--listen", "192.0.2.1:0" } },
+    { "UnknownOption", { "--verbose" } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, BadCommandLineTest, testing::ValuesIn(badCommandLines),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

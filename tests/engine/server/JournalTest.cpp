@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // An exchange entry whose request holds size bytes of script; port numbers the entries.
 JournalEntry registration(int port, std::size_t size)
 {
-    return JournalEntry{"message", port, {}, SocketMsg{{"sysData", std::string(size, 'x')}}, {}, {}};
+    return JournalEntry { "message", port, {}, SocketMsg { { "sysData", std::string(size, 'x') } },
+        {}, {} };
 }
 
 std::vector<std::string> ports(const Journal &journal)
@@ -24,7 +26,7 @@ TEST(JournalTest, OldestEntriesGoWhenTheByteBudgetIsSpent)
     Journal journal(1000);
     for (int port = 1; port <= 3; ++port)
         journal.record(registration(port, 400));
-    EXPECT_EQ(ports(journal), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(ports(journal), (std::vector<std::string> { "2", "3" }));
 }
 
 TEST(JournalTest, ClearGivesTheWholeBudgetBack)
@@ -35,7 +37,7 @@ TEST(JournalTest, ClearGivesTheWholeBudgetBack)
     journal.clear();
     journal.record(registration(3, 400));
     journal.record(registration(4, 400));
-    EXPECT_EQ(ports(journal), (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(ports(journal), (std::vector<std::string> { "3", "4" }));
 }
 
 TEST(JournalTest, EntryOverTheWholeBudgetIsKeptAlone)
@@ -43,14 +45,14 @@ TEST(JournalTest, EntryOverTheWholeBudgetIsKeptAlone)
     Journal journal(100);
     journal.record(registration(1, 10));
     journal.record(registration(2, 400));
-    EXPECT_EQ(ports(journal), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(ports(journal), (std::vector<std::string> { "2" }));
 }
 
 TEST(JournalTest, HoldsAtMostCapacityEntries)
 {
     Journal journal;
     for (std::size_t port = 1; port <= Journal::Capacity + 1; ++port)
-        journal.record(JournalEntry{"probe", static_cast<int>(port), {}, {}, {}, {}});
+        journal.record(JournalEntry { "probe", static_cast<int>(port), {}, {}, {}, {} });
     EXPECT_EQ(journal.size(), Journal::Capacity);
     EXPECT_EQ(journal.listing().value("Entry0Port"), "2");
 }

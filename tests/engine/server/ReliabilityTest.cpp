@@ -10,7 +10,8 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace
+{
 
 ServerOptions tightLimits()
 {
@@ -21,8 +22,7 @@ ServerOptions tightLimits()
 }
 
 // Waits up to five seconds for a condition the server reaches on its own threads.
-template <typename Condition>
-bool eventually(Condition condition)
+template <typename Condition> bool eventually(Condition condition)
 {
     for (int i = 0; i < 500; ++i) {
         if (condition())
@@ -59,8 +59,7 @@ std::string sendRaw(int port, const std::string &bytes, bool closeAfterSending)
     return received;
 }
 
-struct BadInput
-{
+struct BadInput {
     const char *name;
     std::string bytes;
     bool closeAfterSending;
@@ -76,17 +75,19 @@ void PrintTo(const BadInput &row, std::ostream *out)
 class BadInputTest : public testing::TestWithParam<BadInput>
 {
 protected:
-    RunningEngine m_engine{tightLimits()};
+    RunningEngine m_engine { tightLimits() };
 };
 
 TEST_P(BadInputTest, IsHandledCleanlyAndTheServerServesOn)
 {
     const BadInput &row = GetParam();
     EXPECT_EQ(sendRaw(m_engine.monitorPort, row.bytes, row.closeAfterSending), row.reply);
-    ASSERT_TRUE(eventually([&] { return m_engine.control("StandIn Journal").value("sysEntryCount") == "1"; }));
+    ASSERT_TRUE(eventually(
+        [&] { return m_engine.control("StandIn Journal").value("sysEntryCount") == "1"; }));
     EXPECT_EQ(m_engine.control("StandIn Journal").value("Entry0Kind"), row.journalKind);
     EXPECT_TRUE(eventually([&] { return m_engine.server().openConnections() == 0; }));
-    EXPECT_EQ(exchange(m_engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"), "OrderEntry");
+    EXPECT_EQ(exchange(m_engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
+        "OrderEntry");
 }
 
 std::string bytes(const char *text, std::size_t size)
@@ -95,19 +96,22 @@ std::string bytes(const char *text, std::size_t size)
 }
 
 const BadInput badInputs[] = {
-    {"GarbageThenClose", bytes("\x01\x02\xff garbage", 12), true, "incomplete", ""},
-    {"RequestWithoutEndMarkThenClose", bytes("sysRequest\0List Models\0", 23), true, "incomplete", ""},
-    {"RequestWithoutEndMarkKeptOpen", bytes("sysRequest\0List Models\0", 23), false, "idle", ""},
-    {"ClientThatNeverSends", "", false, "idle", ""},
-    {"OversizedRequest", std::string(200 * 1024, 'x'), false, "oversized", ""},
-    {"OddCountOfStrings", bytes("sysRequest\0\x04\0", 13), false, "malformed",
-     encodeMessage(SocketMsg{{"sysResultStatus", "-1"}, {"sysResultString", "Malformed request"}})},
-    {"EndMarkAlone", bytes("\x04\0", 2), false, "message",
-     encodeMessage(SocketMsg{{"sysResultStatus", "-1"}, {"sysResultString", "Missing sysRequest"}})},
+    { "GarbageThenClose", bytes("\x01\x02\xff garbage", 12), true, "incomplete", "" },
+    { "RequestWithoutEndMarkThenClose", bytes("sysRequest\0List Models\0", 23), true, "incomplete",
+        "" },
+    { "RequestWithoutEndMarkKeptOpen", bytes("sysRequest\0List Models\0", 23), false, "idle", "" },
+    { "ClientThatNeverSends", "", false, "idle", "" },
+    { "OversizedRequest", std::string(200 * 1024, 'x'), false, "oversized", "" },
+    { "OddCountOfStrings", bytes("sysRequest\0\x04\0", 13), false, "malformed",
+        encodeMessage(SocketMsg {
+            { "sysResultStatus", "-1" }, { "sysResultString", "Malformed request" } }) },
+    { "EndMarkAlone", bytes("\x04\0", 2), false, "message",
+        encodeMessage(SocketMsg {
+            { "sysResultStatus", "-1" }, { "sysResultString", "Missing sysRequest" } }) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, testing::ValuesIn(badInputs),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReliabilityTest, LargeScriptUnderTheLimitIsRegisteredWhole)
 {
@@ -115,10 +119,12 @@ TEST(ReliabilityTest, LargeScriptUnderTheLimitIsRegisteredWhole)
     std::string script = "Big:";
     for (int i = 0; i < 20000; ++i)
         script += "\r\n     line " + std::to_string(i) + " of a long generated script";
-    SocketMsg registration{{"sysRequest", "Register Transaction"}, {"sysClientId", "Lumivar"},
-                           {"sysFileName", "Big.bpm"}, {"sysData", script}, {"sysInstall", "True"}};
-    EXPECT_EQ(exchange(engine.designerPort, registration), (SocketMsg{{"sysResultStatus", "0"}}));
-    SocketMsg code = exchange(engine.monitorPort, monitorRequest("Get Trans Code", {{"sysTransName", "Big"}}));
+    SocketMsg registration { { "sysRequest", "Register Transaction" }, { "sysClientId", "Lumivar" },
+        { "sysFileName", "Big.bpm" }, { "sysData", script }, { "sysInstall", "True" } };
+    EXPECT_EQ(
+        exchange(engine.designerPort, registration), (SocketMsg { { "sysResultStatus", "0" } }));
+    SocketMsg code = exchange(
+        engine.monitorPort, monitorRequest("Get Trans Code", { { "sysTransName", "Big" } }));
     EXPECT_EQ(code.value("sysTextLine20000"), "     line 19999 of a long generated script");
     EXPECT_FALSE(code.contains("sysTextLine20001"));
 }
@@ -142,7 +148,9 @@ TEST(ReliabilityTest, IdleConnectionsDoNotHoldUpOtherClients)
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 500; }));
     int answered = 0;
     for (int i = 0; i < 1000; ++i)
-        answered += exchange(engine.monitorPort, monitorRequest("Get Engine State")).value("sysTransCount") == "2699";
+        answered += exchange(engine.monitorPort, monitorRequest("Get Engine State"))
+                        .value("sysTransCount")
+            == "2699";
     EXPECT_EQ(answered, 1000);
     idle.clear();
     EXPECT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
@@ -155,10 +163,11 @@ TEST(ReliabilityTest, ConnectionOverTheCapIsClosedWithoutReply)
     RunningEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
-    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")), SocketMsg{});
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")), SocketMsg {});
     idle.clear();
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
-    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"), "OrderEntry");
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
+        "OrderEntry");
     SocketMsg journal = engine.control("StandIn Journal");
     EXPECT_EQ(journal.value("Entry0Kind"), "over-limit");
     EXPECT_EQ(journal.value("Entry0Port"), std::to_string(engine.monitorPort));
@@ -168,11 +177,13 @@ TEST(ReliabilityTest, ConnectionOverTheCapIsClosedWithoutReply)
 TEST(ReliabilityTest, LateReplyToAClientThatLeftIsHarmless)
 {
     RunningEngine engine;
-    engine.control("StandIn Fault", {{"sysTarget", "Suspend Model"}, {"sysFault", "slow"}, {"sysDelayMs", "300"}});
-    SocketMsg suspend = monitorRequest("Suspend Model", {{"sysModelName", "OrderEntry"}});
-    EXPECT_EQ(exchange(engine.monitorPort, suspend, quickWaits(20)), SocketMsg{});
+    engine.control("StandIn Fault",
+        { { "sysTarget", "Suspend Model" }, { "sysFault", "slow" }, { "sysDelayMs", "300" } });
+    SocketMsg suspend = monitorRequest("Suspend Model", { { "sysModelName", "OrderEntry" } });
+    EXPECT_EQ(exchange(engine.monitorPort, suspend, quickWaits(20)), SocketMsg {});
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
-    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelState0"), "Suspended");
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelState0"),
+        "Suspended");
 }
 
 // Each client owns one model and flips it; every list must show all models and its own
@@ -183,10 +194,11 @@ TEST(ReliabilityTest, ConcurrentClientsChangingModelsSeeConsistentReplies)
     constexpr int Clients = 32;
     for (int k = 0; k < Clients; ++k) {
         std::string name = "Model" + std::to_string(k);
-        exchange(engine.designerPort, SocketMsg{{"sysRequest", "Register Transaction"}, {"sysFileName", name},
-                                                {"sysData", name + ":\r\n{\r\n}"}, {"sysInstall", "True"}});
+        exchange(engine.designerPort,
+            SocketMsg { { "sysRequest", "Register Transaction" }, { "sysFileName", name },
+                { "sysData", name + ":\r\n{\r\n}" }, { "sysInstall", "True" } });
     }
-    std::atomic<int> inconsistent{0};
+    std::atomic<int> inconsistent { 0 };
     std::vector<std::thread> clients;
     for (int k = 0; k < Clients; ++k) {
         clients.emplace_back([&, k] {
@@ -195,11 +207,13 @@ TEST(ReliabilityTest, ConcurrentClientsChangingModelsSeeConsistentReplies)
             for (int round = 0; round < 20; ++round) {
                 const char *action = round % 2 == 0 ? "Suspend Model" : "Activate Model";
                 const char *state = round % 2 == 0 ? "Suspended" : "Active";
-                SocketMsg done = exchange(engine.monitorPort, monitorRequest(action, {{"sysModelName", name}}));
+                SocketMsg done = exchange(
+                    engine.monitorPort, monitorRequest(action, { { "sysModelName", name } }));
                 SocketMsg list = exchange(engine.designerPort, monitorRequest("List Models"));
-                bool consistent = done.value("sysResultStatus") == "0" && list.value("sysModelName" + index) == name &&
-                                  list.value("sysModelState" + index) == state && list.contains("sysModelName36") &&
-                                  !list.contains("sysModelName37");
+                bool consistent = done.value("sysResultStatus") == "0"
+                    && list.value("sysModelName" + index) == name
+                    && list.value("sysModelState" + index) == state
+                    && list.contains("sysModelName36") && !list.contains("sysModelName37");
                 inconsistent += consistent ? 0 : 1;
             }
         });

@@ -53,7 +53,8 @@ class RunningEngine
 {
 public:
     explicit RunningEngine(ServerOptions options = {}, const std::string &seed = "default")
-        : m_host(loadSeed(seed, defaultSeedDirectory()), seed, defaultSeedDirectory()), m_server(m_host, options)
+        : m_host(loadSeed(seed, defaultSeedDirectory()), seed, defaultSeedDirectory())
+        , m_server(m_host, options)
     {
         designerPort = m_server.listen("127.0.0.1", 0);
         monitorPort = m_server.listen("127.0.0.1", 0);

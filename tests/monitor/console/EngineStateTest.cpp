@@ -13,7 +13,6 @@ namespace
 class EngineStateTest : public ConsoleFixture
 {
 protected:
-
     const ShownState initial = shownState(dialog);
 };
 
