@@ -7,14 +7,22 @@ function(zarnith_qt_target target)
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS)
 endfunction()
 
-# zarnith_add_test(NAME name SOURCES ... LIBS ... [QT] [OWN_MAIN])
+# zarnith_add_test(NAME name SOURCES ... LIBS ... [QT] [QT_MAIN [DISPLAY_NAME name]])
 # One GoogleTest program, registered with CTest on the offscreen platform.
-# OWN_MAIN: the sources bring their own main() (e.g. one that makes a QApplication).
+# QT_MAIN: widget tests; the program's main makes one QApplication, with DISPLAY_NAME as
+# the application's display name when given.
 function(zarnith_add_test)
-  cmake_parse_arguments(ARG "QT;OWN_MAIN" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QT_MAIN" "NAME;DISPLAY_NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest)
-  if(NOT ARG_OWN_MAIN)
+  if(ARG_QT_MAIN)
+    target_sources(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    target_link_libraries(${ARG_NAME} PRIVATE Qt6::Widgets)
+    if(ARG_DISPLAY_NAME)
+      target_compile_definitions(${ARG_NAME} PRIVATE
+        ZARNITH_TEST_DISPLAY_NAME="${ARG_DISPLAY_NAME}")
+    endif()
+  else()
     target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
   endif()
   if(ARG_QT)

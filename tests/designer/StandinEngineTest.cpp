@@ -6,9 +6,9 @@
 #include "model/OBJConnectorObject.h"
 #include "model/Objservletmethod.h"
 #include "tests/designer/DesignerFixture.h"
+#include "tests/support/qt/RunningEngine.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -19,32 +19,6 @@
 
 namespace
 {
-
-// Runs the stand-in engine on a free port for the lifetime of this object.
-class RunningEngine
-{
-public:
-    RunningEngine()
-    {
-        m_process.start(QStringLiteral(STANDIN_ENGINE_PATH),
-            { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--seed"),
-                QStringLiteral(STANDIN_SEED_PATH) });
-        if (!m_process.waitForStarted(5000))
-            return;
-        if (QTest::qWaitFor([this] { return m_process.canReadLine(); }, 10000))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~RunningEngine()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    int port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    int m_port = 0;
-};
 
 using Names = std::set<std::string>;
 
@@ -75,7 +49,8 @@ class StandinEngineTest : public DesignerFixture
 
 TEST_F(StandinEngineTest, CatalogueHoldsTheSeededConnectorsAndTransformers)
 {
-    RunningEngine engine;
+    RunningEngine engine(RunningEngine::PortChoice::AnyFree,
+        { QStringLiteral("--seed"), QStringLiteral(STANDIN_SEED_PATH) });
     ASSERT_NE(engine.port(), 0) << "the stand-in engine did not start";
     writeIni("[TfrmMain]\nClientSocket1_Host=127.0.0.1\nClientSocket1_Port="
         + std::to_string(engine.port()) + "\n");

@@ -4,57 +4,7 @@
 #include "monitor/console/EngineRequest.h"
 
 #include "tests/monitor/console/ConsoleFixture.h"
-
-#include <QProcess>
-
-namespace
-{
-
-// Runs the stand-in engine for the lifetime of this object on a free port of four digits
-// (the console's port field holds no more).
-class RunningEngine
-{
-public:
-    RunningEngine()
-    {
-        std::mt19937 random(std::random_device {}());
-        std::uniform_int_distribution<int> ports(2000, 9999);
-        for (int attempt = 0; attempt < 20 && m_port == 0; ++attempt)
-            start(ports(random));
-    }
-    ~RunningEngine() { stop(); }
-    int port() const { return m_port; }
-
-private:
-    void start(int port)
-    {
-        stop();
-        m_process.start(QStringLiteral(STANDIN_ENGINE_PATH),
-            { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port) });
-        if (!m_process.waitForStarted(5000))
-            return;
-        // The engine prints its bound port once it listens; it ends at once when it cannot.
-        if (QTest::qWaitFor(
-                [this] {
-                    return m_process.canReadLine() || m_process.state() == QProcess::NotRunning;
-                },
-                10000)
-            && m_process.canReadLine())
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QProcess m_process;
-    int m_port = 0;
-};
-
-} // namespace
+#include "tests/support/qt/RunningEngine.h"
 
 class StandinEngineTest : public ConsoleFixture
 {
@@ -64,7 +14,7 @@ protected:
         connectTo(QStringLiteral("127.0.0.1"), QString::number(engine.port()));
     }
 
-    RunningEngine engine;
+    RunningEngine engine { RunningEngine::PortChoice::FourDigits };
 };
 
 TEST_F(StandinEngineTest, ConnectsStartsStopsAndKeepsAnOption)

@@ -1,0 +1,31 @@
+#pragma once
+
+// Runs the real stand-in engine for the lifetime of this object, on a free loopback port,
+// for end-to-end tests of the two programs. port() is 0 when the engine did not start.
+
+#include <QProcess>
+#include <QStringList>
+
+class RunningEngine
+{
+public:
+    enum class PortChoice {
+        AnyFree, // whatever the system picks
+        FourDigits // 2000 to 9999: the monitor's port field holds no more than four digits
+    };
+
+    explicit RunningEngine(PortChoice choice = PortChoice::AnyFree, QStringList arguments = {});
+    ~RunningEngine();
+    RunningEngine(const RunningEngine &) = delete;
+    RunningEngine &operator=(const RunningEngine &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    void start(int port);
+    void stop();
+
+    QStringList m_arguments;
+    QProcess m_process;
+    int m_port = 0;
+};
