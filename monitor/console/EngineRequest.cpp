@@ -3,6 +3,7 @@
 #include "model/SocketObj.h"
 #include "monitor/console/RunWhileWaiting.h"
 #include "monitor/console/RuntimeConsole.h"
+#include "monitor/views/FailedTransactionsPage.h"
 #include "platform/Prompter.h"
 #include "platform/qt/Latin1Text.h"
 #include "widgets/BusyAnimation.h"
@@ -61,12 +62,12 @@ void resetEngineRequestGlobals()
 }
 
 EngineRequest::EngineRequest(TPagesDlg &dialog)
-    : socket(std::make_unique<SocketObj>(&dialog.ClientSocket1))
-    , m_dialog(dialog)
+    : m_dialog(dialog)
+    , m_socket(std::make_unique<SocketObj>(&dialog.ClientSocket1))
 {
     runWhileWaiting([this] {
-        socket->open();
-        socket->close();
+        m_socket->open();
+        m_socket->close();
     });
 }
 
@@ -104,11 +105,11 @@ void EngineRequest::exchange(SocketMsg &msg)
     m_exchanging = true;
     try {
         runWhileWaiting([this, &msg] {
-            socket->open();
-            socket->send(msg);
+            m_socket->open();
+            m_socket->send(msg);
             msg.clear();
-            socket->receive(msg);
-            socket->close();
+            m_socket->receive(msg);
+            m_socket->close();
         });
     } catch (...) {
         m_exchanging = false;
@@ -135,94 +136,85 @@ void EngineRequest::showIdle()
     m_focusBeforeExchange = nullptr;
 }
 
+SocketMsg &EngineRequest::startRequest(const char *requestName)
+{
+    m_message.clear();
+    m_message.set("sysRequest", requestName);
+    return m_message;
+}
+
 void EngineRequest::GetEngineState()
 {
-    message.clear();
-    message.set("sysRequest", "Get Engine State");
-    Request(message);
-    if (message.value("sysConsoleLock") == "True")
-        throw std::runtime_error("Console is Locked by " + message.value("sysConsoleLockBy"));
-    if (message.value("sysEngineState") == "Run") {
-        m_dialog.Button6->setText(QStringLiteral("Stop Engine"));
-        m_dialog.Label3->setText(toQString("Running since " + message.value("sysStartDate")));
-        m_dialog.showAlarm(AlarmPicture::Green);
-    } else {
-        m_dialog.Button6->setText(QStringLiteral("Start Engine"));
-        m_dialog.Label3->setText(toQString("Halted since " + message.value("sysStopDate")));
-        m_dialog.showAlarm(AlarmPicture::Red);
-    }
+    Request(startRequest("Get Engine State"));
+    const SocketMsg &reply = m_message;
+    if (reply.value("sysConsoleLock") == "True")
+        throw std::runtime_error("Console is Locked by " + reply.value("sysConsoleLockBy"));
+    bool running = reply.value("sysEngineState") == "Run";
+    showRunState(running, running ? AlarmPicture::Green : AlarmPicture::Red);
     showStateCounters();
     // Display only: setChecked and setText send nothing back to the engine.
-    auto showOption = [this](QCheckBox *box, const char *key) {
-        box->setChecked(message.value(key) == "True");
+    auto showOption = [&reply](QCheckBox *box, const char *key) {
+        box->setChecked(reply.value(key) == "True");
     };
     showOption(m_dialog.CheckBox6, "sysEncryption");
     showOption(m_dialog.CheckBox1, "sysTransactionMode");
     showOption(m_dialog.CheckBox2, "sysAudit");
     showOption(m_dialog.CheckBox3, "sysRestartConnectors");
     showOption(m_dialog.CheckBox4, "sysEmailOnFailure");
-    m_dialog.Edit2->setText(toQString(message.value("sysEmailAddress")));
+    m_dialog.Edit2->setText(toQString(reply.value("sysEmailAddress")));
     showOption(m_dialog.CheckBox5, "sysHaltOnFailure");
-    m_dialog.Edit1->setText(toQString(message.value("sysNumbOfFailures")));
+    m_dialog.Edit1->setText(toQString(reply.value("sysNumbOfFailures")));
+}
+
+void EngineRequest::showRunState(bool running, AlarmPicture alarm)
+{
+    m_dialog.showEngineState(
+        running, m_message.value(running ? "sysStartDate" : "sysStopDate"), alarm);
 }
 
 void EngineRequest::showStateCounters()
 {
-    m_dialog.Label4->setText(toQString(message.value("sysServletCount")));
-    m_dialog.Label15->setText(toQString(message.value("sysTransFailed")));
-    m_dialog.Label16->setText(toQString(message.value("sysTransCount")));
-    m_dialog.Label14->setText(toQString(message.value("sysTransCompleted")));
+    m_dialog.Label4->setText(toQString(m_message.value("sysServletCount")));
+    m_dialog.Label15->setText(toQString(m_message.value("sysTransFailed")));
+    m_dialog.Label16->setText(toQString(m_message.value("sysTransCount")));
+    m_dialog.Label14->setText(toQString(m_message.value("sysTransCompleted")));
 }
 
 // A refused lock is a failed connect: the monitor must not run, nor later send "Un-Lock",
 // as if it held a lock that another console may hold.
 void EngineRequest::LockConsole()
 {
-    message.clear();
-    message.set("sysRequest", "Lock");
-    Request(message);
-    if (message.value("sysResultStatus") == "-1")
+    Request(startRequest("Lock"));
+    if (m_message.value("sysResultStatus") == "-1")
         throw std::runtime_error("Console lock refused");
 }
 
 void EngineRequest::UnlockConsole()
 {
-    message.clear();
-    message.set("sysRequest", "Un-Lock");
-    Request(message);
+    Request(startRequest("Un-Lock"));
 }
 
 void EngineRequest::StartEngine()
 {
-    message.clear();
-    message.set("sysRequest", "Set Engine State");
-    message.set("sysEngineState", "Run");
-    Request(message);
-    if (message.value("sysResultStatus") != "0")
+    startRequest("Set Engine State").set("sysEngineState", "Run");
+    Request(m_message);
+    if (m_message.value("sysResultStatus") != "0")
         return;
-    m_dialog.Button6->setText(QStringLiteral("Stop Engine"));
-    m_dialog.Label3->setText(toQString("Running since " + message.value("sysStartDate")));
+    showRunState(true, alarmFor(true, m_dialog.failedPage->lineCount() > 0));
     showStateCounters();
-    m_dialog.showAlarm(
-        m_dialog.ListView2->topLevelItemCount() > 0 ? AlarmPicture::Amber : AlarmPicture::Green);
 }
 
 void EngineRequest::StopEngine()
 {
-    message.clear();
-    message.set("sysRequest", "Set Engine State");
-    message.set("sysEngineState", "Halt");
-    Request(message);
-    if (message.value("sysResultStatus") != "0")
+    startRequest("Set Engine State").set("sysEngineState", "Halt");
+    Request(m_message);
+    if (m_message.value("sysResultStatus") != "0")
         return;
-    m_dialog.Button6->setText(QStringLiteral("Start Engine"));
-    m_dialog.Label3->setText(toQString("Halted since " + message.value("sysStopDate")));
+    showRunState(false, AlarmPicture::Red);
     showStateCounters();
-    m_dialog.showAlarm(AlarmPicture::Red);
 }
 
-// Refreshes the lists of the console's pages, each under the label "ERR Refresh "; the
-// console has no lists to fill yet, so there is nothing to ask the engine for.
+// Refreshes the lists of the console's pages, each under the label "ERR Refresh ".
 void EngineRequest::RefreshAll()
 {
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 // The monitor's one road to the engine. Each request method fills a message, runs one
-// exchange through Request and writes the reply straight into the console's controls.
+// exchange through Request and writes the reply into the console's controls (through the
+// readers of views/ReplyRows and the pages' show functions).
 // The object owns its message client on the console's client socket; the console outlives
 // it. Its construction probes the engine (one connection opened and closed, nothing sent)
 // and raises the socket's error when the engine cannot be reached.
 // Exchanges never overlap: a request made while another is waiting is refused.
+//
+// The definitions are split by request family: the exchange and the console requests
+// (EngineRequest.cpp), models and processes (views/EngineRequestModels.cpp), servlets
+// (views/EngineRequestServlets.cpp), failed transactions and recovery
+// (recovery/EngineRequestRecovery.cpp).
 
 #include "model/SocketMsg.h"
 
@@ -15,9 +21,9 @@
 #include <memory>
 #include <string>
 
-class QTreeWidgetItem;
 class SocketObj;
 class TPagesDlg;
+enum class AlarmPicture;
 
 class EngineRequest
 {
@@ -34,31 +40,46 @@ public:
     void Request(SocketMsg &msg);
     // The entry for messages built outside this class.
     void SendRequest(SocketMsg &msg);
+    // The member message: the last request a method made on it and then its reply.
+    const SocketMsg &message() const { return m_message; }
 
-    // "Get Engine State": raises std::runtime_error "Console is Locked by ..." when another
-    // console holds the lock, before any control changes.
+    // Console: "Get Engine State" raises std::runtime_error "Console is Locked by ..." when
+    // another console holds the lock, before any control changes.
     void GetEngineState();
     // "Lock": raises std::runtime_error when the engine refuses the lock.
     void LockConsole();
     void UnlockConsole();
     void StartEngine();
     void StopEngine();
-    // Refreshes every list of the console; reports its own errors. The lists come later.
+    // The six listings in their order under one guard labelled "ERR Refresh "; the first
+    // failure stops the rest and is reported here. Never raises.
     void RefreshAll();
 
-    std::string fileName;
-    QTreeWidgetItem *listItem = nullptr; // the failed-list row being filled; not owned
-    std::string indexBuffer;
-    std::unique_ptr<SocketObj> socket;
-    SocketMsg message;
+    // Models and processes.
+    void ListModels();
+    // Each sends its request for the named model and lists the models again.
+    void ActivateModel(std::string name);
+    void SuspendModel(std::string name);
+    void DeleteModel(std::string name);
+    void ListBizProcs();
+
+    // Failed transactions and recovery.
+    void ListFailedTrans();
 
 private:
+    // Empties the member message and names its request.
+    SocketMsg &startRequest(const char *requestName);
+    void sendModelAction(const char *requestName, std::string name);
     void exchange(SocketMsg &msg);
     void showBusy();
     void showIdle();
     void showStateCounters();
+    // Button6, Label3 and the alarm from the member message's reply dates.
+    void showRunState(bool running, AlarmPicture alarm);
 
     TPagesDlg &m_dialog;
+    std::unique_ptr<SocketObj> m_socket;
+    SocketMsg m_message;
     bool m_exchanging = false;
     QPointer<QWidget> m_focusBeforeExchange; // disabling moves the focus; it is put back
 };

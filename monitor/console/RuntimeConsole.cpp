@@ -1,5 +1,6 @@
 #include "monitor/console/RuntimeConsole.h"
 
+#include "monitor/console/StatusPage.h"
 #include "platform/qt/SlotGuard.h"
 #include "widgets/BusyAnimation.h"
 
@@ -14,6 +15,13 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+AlarmPicture alarmFor(bool engineRuns, bool failuresListed)
+{
+    if (!engineRuns)
+        return AlarmPicture::Red;
+    return failuresListed ? AlarmPicture::Amber : AlarmPicture::Green;
+}
 
 TPagesDlg::TPagesDlg(QWidget *parent)
     : QDialog(parent)
@@ -103,9 +111,18 @@ void TPagesDlg::setWorkingControlsEnabled(bool enabled)
 void TPagesDlg::showAlarm(AlarmPicture picture)
 {
     int index = static_cast<int>(picture);
-    Image2->setPixmap(ImageList2.value(index));
-    Image2->setProperty("alarmIndex", index);
-    Image2->repaint();
+    statusPage->showAlarm(index, ImageList2.value(index));
+}
+
+bool TPagesDlg::engineRuns() const
+{
+    return statusPage->engineRuns();
+}
+
+void TPagesDlg::showEngineState(bool running, const std::string &since, AlarmPicture alarm)
+{
+    statusPage->showRunState(running, since);
+    showAlarm(alarm);
 }
 
 void TPagesDlg::TabSheet4Enter()

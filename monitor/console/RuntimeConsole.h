@@ -14,14 +14,19 @@
 #include <QList>
 #include <QPixmap>
 
+#include <string>
 #include <vector>
 
 class BusyAnimation;
+class ConfigurationPage;
+class FailedTransactionsPage;
 class FormStorage;
+class ModelViews;
+class ServletPage;
+class StatusPage;
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -33,6 +38,10 @@ class SocketMsg;
 
 // The pictures of ImageList2, by index.
 enum class AlarmPicture { Running = 0, Red = 1, Amber = 2, Green = 3, Stopped = 4 };
+
+// The alarm light after a failed-transaction listing: red while the engine is halted,
+// otherwise amber when failures are listed and green when none are.
+AlarmPicture alarmFor(bool engineRuns, bool failuresListed);
 
 class TPagesDlg : public QDialog
 {
@@ -52,6 +61,25 @@ public:
 
     // Puts a copy of the picture into Image2 and keeps its index in the "alarmIndex" property.
     void showAlarm(AlarmPicture picture);
+    // Whether the engine runs, as far as the console knows: Button6 reads "Stop Engine".
+    bool engineRuns() const;
+    // Button6, Label3 ("Running since " or "Halted since " and the date) and the alarm.
+    void showEngineState(bool running, const std::string &since, AlarmPicture alarm);
+
+    // Whether a refilled tree is shown expanded: set by the user's last expanding (true) or
+    // collapsing (false) of a node of that tree.
+    bool processTreeExpanded = true;
+    bool connectorTreeExpanded = true;
+    bool nodeTreeExpanded = true;
+    bool transformerTreeExpanded = true;
+
+    // The pages, in tab order; each owns the controls named below that lie on it.
+    StatusPage *statusPage = nullptr;
+    ConfigurationPage *configurationPage = nullptr;
+    ServletPage *nodePage = nullptr;
+    ServletPage *connectorPage = nullptr;
+    ServletPage *transformerPage = nullptr;
+    FailedTransactionsPage *failedPage = nullptr;
 
     // Handlers.
     void MaskEdit2KeyDown();
@@ -106,7 +134,7 @@ public:
     QCheckBox *CheckBox5 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QLabel *Label7 = nullptr;
-    QTabWidget *PageControl4 = nullptr;
+    ModelViews *PageControl4 = nullptr;
     QWidget *TabSheet12 = nullptr;
     QWidget *TabSheet13 = nullptr;
     QTreeWidget *TreeList1 = nullptr;
@@ -157,19 +185,9 @@ protected:
 
 private:
     void createPages();
-    void createStatusPage();
-    void createStateLabels();
-    QWidget *createTransactionCounts();
-    QLayout *createAlarmLight();
-    void createConfigurationPage();
-    QWidget *createOptionBoxes();
-    void createOptionFields(QWidget *options);
-    QWidget *createConnectionFields();
-    void createModelViews();
-    void createNodePage();
-    void createConnectorPage();
-    void createTransformerPage();
-    void createFailedTransactionsPage();
+    void nameStatusControls();
+    void nameConfigurationControls();
+    void nameServletControls();
     void createBottomPanel();
     void createImageList();
     void createPopupMenus();

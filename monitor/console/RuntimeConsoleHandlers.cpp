@@ -95,7 +95,7 @@ void TPagesDlg::Button6Click()
     guardSlot([this] {
         if (!engineRequest())
             return;
-        if (Button6->text() == QStringLiteral("Stop Engine"))
+        if (engineRuns())
             guarded(GuardLabel::StopEngine, [] { engineRequest()->StopEngine(); });
         else
             guarded(GuardLabel::StartEngine, [] { engineRequest()->StartEngine(); });

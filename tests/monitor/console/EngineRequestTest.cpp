@@ -158,7 +158,7 @@ TEST_P(RequestErrorBox, ShowsTheEngineFailureOnlyForExactlyMinusOne)
     for (const PromptRecord &box : prompts->boxes())
         EXPECT_EQ(box, errorBox(box.text));
     // The method still has the whole reply to read.
-    EXPECT_EQ(request.message.value("sysTransCount"), "12");
+    EXPECT_EQ(request.message().value("sysTransCount"), "12");
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, RequestErrorBox,
