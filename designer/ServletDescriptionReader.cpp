@@ -6,6 +6,7 @@
 #include "model/Objconnectorobjectfield.h"
 #include "model/Objservletmethod.h"
 #include "model/Objservletparam.h"
+#include "model/NumberedKeys.h"
 #include "model/SocketMsg.h"
 
 #include <array>
@@ -62,15 +63,10 @@ TConnectorObject &connectorObject(TConnector &connector, const std::string &obje
 
 std::vector<ServletListing> readServletList(const SocketMsg &reply)
 {
-    std::vector<ServletListing> servlets;
-    for (int i = 0;; ++i) {
-        std::string index = std::to_string(i);
-        if (!reply.contains("sysServletTypeName" + index))
-            break;
-        servlets.push_back({ reply.value("sysServletTypeName" + index),
-            reply.value("sysServletType" + index), reply.value("sysServletHostName" + index) });
-    }
-    return servlets;
+    return readNumberedRows(reply, "sysServletTypeName", [](const NumberedRow &row) {
+        return ServletListing { row.value("sysServletTypeName"), row.value("sysServletType"),
+            row.value("sysServletHostName") };
+    });
 }
 
 std::string servletEntryName(const ServletListing &servlet)

@@ -121,10 +121,10 @@ Reply listModels(RequestContext &ctx)
     Reply reply = success();
     for (std::size_t i = 0; i < ctx.state.models.size(); ++i) {
         const Model &m = ctx.state.models[i];
-        reply.message.set(indexed("sysModelName", i), m.name);
-        reply.message.set(indexed("sysModelFile", i), m.file);
-        reply.message.set(indexed("sysModelState", i), m.state);
-        reply.message.set(indexed("sysModelTimesRun", i), std::to_string(m.timesRun));
+        reply.message.set(numberedKey("sysModelName", i), m.name);
+        reply.message.set(numberedKey("sysModelFile", i), m.file);
+        reply.message.set(numberedKey("sysModelState", i), m.state);
+        reply.message.set(numberedKey("sysModelTimesRun", i), std::to_string(m.timesRun));
     }
     return reply;
 }
@@ -159,10 +159,10 @@ Reply listBizProcs(RequestContext &ctx)
     Reply reply = success();
     for (std::size_t i = 0; i < ctx.state.processes.size(); ++i) {
         const BusinessProcess &process = ctx.state.processes[i];
-        std::string stem = indexed("BizProcName", i);
+        std::string stem = numberedKey("BizProcName", i);
         reply.message.set(stem, process.name);
         for (std::size_t j = 0; j < process.models.size(); ++j)
-            reply.message.set(indexed(stem + "ModelName", j), process.models[j]);
+            reply.message.set(numberedKey(stem + "ModelName", j), process.models[j]);
     }
     return reply;
 }
@@ -176,7 +176,7 @@ Reply getTransCode(RequestContext &ctx)
     Reply reply = success();
     std::vector<std::string> lines = codeLines(model->code);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        reply.message.set(indexed("sysTextLine", i), lines[i]);
+        reply.message.set(numberedKey("sysTextLine", i), lines[i]);
     reply.message.set("sysFileName", model->file);
     return reply;
 }

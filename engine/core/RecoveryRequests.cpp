@@ -37,8 +37,8 @@ RecoveryPoint *requestedPoint(RequestContext &ctx, Reply &refused)
 void putPhaseData(SocketMsg &m, const std::vector<std::pair<std::string, std::string>> &data)
 {
     for (std::size_t i = 0; i < data.size(); ++i) {
-        m.set(indexed("sysParameter", i), data[i].first);
-        m.set(indexed("sysValue", i), data[i].second);
+        m.set(numberedKey("sysParameter", i), data[i].first);
+        m.set(numberedKey("sysValue", i), data[i].second);
     }
 }
 
@@ -99,13 +99,13 @@ Reply listFailedTrans(RequestContext &ctx)
     SocketMsg &m = reply.message;
     for (std::size_t i = 0; i < ctx.state.failed.size(); ++i) {
         const FailedTransaction &t = ctx.state.failed[i];
-        m.set(indexed("FailedTrans", i), t.id);
-        m.set(indexed("TransTimeStamp", i), t.timeStamp);
-        m.set(indexed("TransModel", i), t.model);
-        m.set(indexed("ClientId", i), t.clientId);
-        m.set(indexed("ResultString", i), t.resultString);
-        m.set(indexed("ConnectorName", i), t.connectorName);
-        m.set(indexed("TransPhase", i), t.lastPhase);
+        m.set(numberedKey("FailedTrans", i), t.id);
+        m.set(numberedKey("TransTimeStamp", i), t.timeStamp);
+        m.set(numberedKey("TransModel", i), t.model);
+        m.set(numberedKey("ClientId", i), t.clientId);
+        m.set(numberedKey("ResultString", i), t.resultString);
+        m.set(numberedKey("ConnectorName", i), t.connectorName);
+        m.set(numberedKey("TransPhase", i), t.lastPhase);
     }
     return reply;
 }
@@ -131,10 +131,10 @@ Reply listRecoveryPoints(RequestContext &ctx)
         });
     Reply reply = success();
     for (std::size_t i = 0; i < points.size(); ++i) {
-        reply.message.set(indexed("PhaseNumber", i), points[i]->phaseNumber);
+        reply.message.set(numberedKey("PhaseNumber", i), points[i]->phaseNumber);
         if (!points[i]->failedServlet.empty())
-            reply.message.set(indexed("FailedServlet", i), points[i]->failedServlet);
-        reply.message.set(indexed("TimeStamp", i), points[i]->timeStamp);
+            reply.message.set(numberedKey("FailedServlet", i), points[i]->failedServlet);
+        reply.message.set(numberedKey("TimeStamp", i), points[i]->timeStamp);
     }
     return reply;
 }
@@ -158,7 +158,7 @@ Reply getTransSchema(RequestContext &ctx)
         return refusal("No model named '" + name + "'");
     Reply reply = success();
     for (std::size_t i = 0; i < model->schema.size(); ++i)
-        reply.message.set(indexed("sysPhaseName", i), model->schema[i]);
+        reply.message.set(numberedKey("sysPhaseName", i), model->schema[i]);
     return reply;
 }
 
@@ -168,10 +168,9 @@ Reply setPhaseData(RequestContext &ctx)
     RecoveryPoint *point = requestedPoint(ctx, refused);
     if (!point)
         return refused;
-    std::vector<std::pair<std::string, std::string>> data;
-    for (std::size_t k = 0; ctx.request.contains(indexed("ParamName", k)); ++k)
-        data.emplace_back(ctx.arg(indexed("ParamName", k)), ctx.arg(indexed("ParamValue", k)));
-    point->phaseData = std::move(data);
+    point->phaseData = readNumberedRows(ctx.request, "ParamName", [](const NumberedRow &row) {
+        return std::pair(row.value("ParamName"), row.value("ParamValue"));
+    });
     return success();
 }
 
@@ -218,10 +217,10 @@ std::string addFailedTransaction(EngineState &state, const SocketMsg &request)
     t.resultString = request.value("ResultString");
     t.connectorName = request.value("ConnectorName");
     t.lastPhase = request.value("TransPhase");
-    for (std::size_t i = 0; request.contains(indexed("PhaseNumber", i)); ++i)
-        t.points.push_back(
-            { request.value(indexed("PhaseNumber", i)), request.value(indexed("FailedServlet", i)),
-                request.value(indexed("TimeStamp", i)), {} });
+    t.points = readNumberedRows(request, "PhaseNumber", [](const NumberedRow &row) {
+        return RecoveryPoint { row.value("PhaseNumber"), row.value("FailedServlet"),
+            row.value("TimeStamp"), {} };
+    });
     state.addFailed(std::move(t));
     ++state.engine.transFailed;
     return {};

@@ -4,6 +4,7 @@
 // builders they share, and the functions of each request family.
 
 #include "engine/core/RequestHandler.h"
+#include "model/NumberedKeys.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@ struct RequestContext {
     std::string now() const;
 };
 
-std::string indexed(const std::string &stem, std::size_t index);
 Reply success();
 Reply refusal(const std::string &reason);
 // Whole non-negative decimal numbers only; nothing for any other text.

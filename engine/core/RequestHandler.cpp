@@ -58,11 +58,6 @@ std::string RequestContext::now() const
     return formatDate(clock.now());
 }
 
-std::string indexed(const std::string &stem, std::size_t index)
-{
-    return stem + std::to_string(index);
-}
-
 Reply success()
 {
     Reply reply;

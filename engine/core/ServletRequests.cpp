@@ -87,11 +87,11 @@ void putConfigDescription(SocketMsg &m, const std::vector<ConfigParam> &config)
     for (std::size_t n = 0; n < config.size(); ++n) {
         const ConfigParam &p = config[n];
         int i = wireIndex(p, n);
-        m.set(indexed("sysConfigParamName", i), p.name);
-        m.set(indexed("sysParamValue", i), p.value);
-        m.set(indexed("sysParamDisplay", i), p.display ? "True" : "False");
-        m.set(indexed("sysParamSize", i), p.size ? std::to_string(*p.size) : "255");
-        m.set(indexed("sysParamAllow", i), p.allow.value_or(""));
+        m.set(numberedKey("sysConfigParamName", i), p.name);
+        m.set(numberedKey("sysParamValue", i), p.value);
+        m.set(numberedKey("sysParamDisplay", i), p.display ? "True" : "False");
+        m.set(numberedKey("sysParamSize", i), p.size ? std::to_string(*p.size) : "255");
+        m.set(numberedKey("sysParamAllow", i), p.allow.value_or(""));
     }
 }
 
@@ -103,13 +103,15 @@ void putServletDescription(
     std::size_t methodIndex = 0;
     if (servlet.kind == ServletKind::Transformer) {
         for (const std::string &method : servlet.methods)
-            m.set(indexed("sysMethodName", methodIndex++), prefix + method);
+            m.set(numberedKey("sysMethodName", methodIndex++), prefix + method);
     } else if (const auto *objects = objectSet(servlet, config)) {
         for (const ConnectorObject &object : *objects) {
             for (const std::string &field : object.fields)
-                m.set(indexed("sysFieldName", fieldIndex++), prefix + object.name + "." + field);
+                m.set(
+                    numberedKey("sysFieldName", fieldIndex++), prefix + object.name + "." + field);
             for (const std::string &method : object.methods)
-                m.set(indexed("sysMethodName", methodIndex++), prefix + object.name + "." + method);
+                m.set(numberedKey("sysMethodName", methodIndex++),
+                    prefix + object.name + "." + method);
         }
     }
     putConfigDescription(m, config);
@@ -129,9 +131,9 @@ Reply listKind(RequestContext &ctx, ServletKind kind, const std::string &stem)
     for (const Servlet &s : ctx.state.servlets) {
         if (s.kind != kind)
             continue;
-        reply.message.set(indexed(stem, i), s.name);
+        reply.message.set(numberedKey(stem, i), s.name);
         if (!s.host.empty())
-            reply.message.set(indexed("HostName", i), s.host);
+            reply.message.set(numberedKey("HostName", i), s.host);
         ++i;
     }
     return reply;
@@ -142,9 +144,10 @@ Reply listKind(RequestContext &ctx, ServletKind kind, const std::string &stem)
 std::string applyTemporaryConfig(
     RequestContext &ctx, const Servlet &servlet, std::vector<ConfigParam> &config)
 {
-    for (std::size_t k = 0; ctx.request.contains(indexed("sysParamName", k)); ++k) {
-        const std::string &name = ctx.arg(indexed("sysParamName", k));
-        const std::string &value = ctx.arg(indexed("sysParamValue", k));
+    for (std::size_t k = 0, n = numberedCount(ctx.request, "sysParamName"); k < n; ++k) {
+        NumberedRow row(ctx.request, k);
+        const std::string &name = row.value("sysParamName");
+        const std::string &value = row.value("sysParamValue");
         auto param = std::find_if(
             config.begin(), config.end(), [&](const ConfigParam &p) { return p.name == name; });
         if (param == config.end())
@@ -168,9 +171,9 @@ Reply listServletTypes(RequestContext &ctx)
         for (const Servlet &s : ctx.state.servlets) {
             if (s.kind != kind)
                 continue;
-            reply.message.set(indexed("sysServletTypeName", i), s.type);
-            reply.message.set(indexed("sysServletType", i), servletKindName(kind));
-            reply.message.set(indexed("sysServletHostName", i), s.host);
+            reply.message.set(numberedKey("sysServletTypeName", i), s.type);
+            reply.message.set(numberedKey("sysServletType", i), servletKindName(kind));
+            reply.message.set(numberedKey("sysServletHostName", i), s.host);
             ++i;
         }
     };
@@ -209,8 +212,8 @@ Reply getConfigValues(RequestContext &ctx)
     Reply reply = success();
     for (std::size_t n = 0; n < servlet->config.size(); ++n) {
         int i = wireIndex(servlet->config[n], n);
-        reply.message.set(indexed("sysConfigParamName", i), servlet->config[n].name);
-        reply.message.set(indexed("sysConfigParamValue", i), servlet->config[n].value);
+        reply.message.set(numberedKey("sysConfigParamName", i), servlet->config[n].name);
+        reply.message.set(numberedKey("sysConfigParamValue", i), servlet->config[n].value);
     }
     reply.message.set("Requests Received", std::to_string(servlet->requestsReceived));
     reply.message.set("sysRunStatus", servlet->running ? "Running" : "Stopped");

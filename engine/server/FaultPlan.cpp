@@ -1,5 +1,7 @@
 #include "engine/server/FaultPlan.h"
 
+#include "model/NumberedKeys.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -50,11 +52,11 @@ std::optional<std::string> fromHex(const std::string &hex)
 
 void readCannedPairs(const SocketMsg &request, Fault &fault)
 {
-    for (std::size_t i = 0; request.contains("ReplyKey" + std::to_string(i)); ++i)
-        fault.canned.set(request.value("ReplyKey" + std::to_string(i)),
-            request.value("ReplyValue" + std::to_string(i)));
-    for (std::size_t i = 0; request.contains("RemoveKey" + std::to_string(i)); ++i)
-        fault.removeKeys.push_back(request.value("RemoveKey" + std::to_string(i)));
+    for (std::size_t i = 0, n = numberedCount(request, "ReplyKey"); i < n; ++i) {
+        NumberedRow row(request, i);
+        fault.canned.set(row.value("ReplyKey"), row.value("ReplyValue"));
+    }
+    fault.removeKeys = readNumbered(request, "RemoveKey");
 }
 
 std::chrono::milliseconds defaultDelay(FaultKind kind)

@@ -1,5 +1,7 @@
 #include "engine/server/Journal.h"
 
+#include "model/NumberedKeys.h"
+
 namespace
 {
 
@@ -52,7 +54,7 @@ SocketMsg Journal::listing() const
     reply.set("sysEntryCount", std::to_string(m_entries.size()));
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const JournalEntry &entry = m_entries[i];
-        std::string stem = "Entry" + std::to_string(i);
+        std::string stem = numberedKey("Entry", i);
         reply.set(stem + "Kind", entry.kind);
         reply.set(stem + "Port", std::to_string(entry.port));
         reply.set(stem + "Time", entry.time);
@@ -61,9 +63,7 @@ SocketMsg Journal::listing() const
         reply.set(stem + "Note", entry.note);
         std::size_t j = 0;
         for (const auto &[key, value] : entry.request) {
-            reply.set(stem + "Key" + std::to_string(j), key);
-            reply.set(stem + "Value" + std::to_string(j), value);
-            ++j;
+            NumberedRowWriter(reply, j++).set(stem + "Key", key).set(stem + "Value", value);
         }
     }
     return reply;

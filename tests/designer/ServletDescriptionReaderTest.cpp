@@ -5,6 +5,7 @@
 #include "model/OBJTransformer.h"
 #include "model/Objconnectorobjectfield.h"
 #include "model/Objservletmethod.h"
+#include "model/NumberedKeys.h"
 #include "model/Objservletparam.h"
 #include "model/SocketMsg.h"
 
@@ -68,8 +69,8 @@ const ListRow listRows[] = {
     { "IndexTenFollowsNine",
         [] {
             SocketMsg reply;
-            for (int i = 0; i <= 10; ++i)
-                reply["sysServletTypeName" + std::to_string(i)] = "T" + std::to_string(i);
+            writeNumbered(reply, "sysServletTypeName",
+                { "T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9", "T10" });
             return reply;
         }(),
         [] {

@@ -2,6 +2,7 @@
 
 #include "engine/core/DateText.h"
 #include "engine/core/SeedLoader.h"
+#include "model/NumberedKeys.h"
 #include "platform/Clock.h"
 #include "tests/engine/EngineTestMessages.h"
 
@@ -720,14 +721,13 @@ TEST_F(EngineHandlerTest, ConnectorDescriptionIsComplete)
     const char *params[][4] = { { "Server", "mail.example.com", "True", "255" },
         { "Port", "25", "True", "5" }, { "From", "engine@example.com", "True", "255" },
         { "Password", "mailpw", "False", "255" } };
-    for (int n = 0; n < 4; ++n) {
-        std::string i = std::to_string(n);
-        expected.set("sysConfigParamName" + i, params[n][0]);
-        expected.set("sysParamValue" + i, params[n][1]);
-        expected.set("sysParamDisplay" + i, params[n][2]);
-        expected.set("sysParamSize" + i, params[n][3]);
-        expected.set("sysParamAllow" + i, n == 1 ? "[0-9]+" : "");
-    }
+    writeNumberedRows(expected, params, [](NumberedRowWriter &row, const auto &param) {
+        row.set("sysConfigParamName", param[0])
+            .set("sysParamValue", param[1])
+            .set("sysParamDisplay", param[2])
+            .set("sysParamSize", param[3])
+            .set("sysParamAllow", std::string(param[0]) == "Port" ? "[0-9]+" : "");
+    });
     SocketMsg request { { "sysRequest", "Get Servlet Spec" }, { "sysClientId", "Brisquel" },
         { "sysServletHostName", "appsrv01" }, { "sysServletTypeName", "SMTP" },
         { "sysServlet", "appsrv01:SMTP" }, { "sysReply", "True" }, { "sysDebug", "True" } };

@@ -1,5 +1,6 @@
 #include "engine/server/EngineServer.h"
 
+#include "model/NumberedKeys.h"
 #include "tests/engine/EngineTestMessages.h"
 #include "tests/engine/server/RunningEngine.h"
 
@@ -22,9 +23,10 @@ SocketMsg designerRequest(const std::string &name, SocketMsg::Entries keys = {})
 std::vector<std::string> journalKinds(const SocketMsg &journal)
 {
     std::vector<std::string> kinds;
-    for (int i = 0; journal.contains("Entry" + std::to_string(i) + "Kind"); ++i)
-        kinds.push_back(journal.value("Entry" + std::to_string(i) + "Kind") + ":"
-            + journal.value("Entry" + std::to_string(i) + "Request"));
+    for (std::size_t i = 0; journal.contains(numberedKey("Entry", i) + "Kind"); ++i) {
+        std::string stem = numberedKey("Entry", i);
+        kinds.push_back(journal.value(stem + "Kind") + ":" + journal.value(stem + "Request"));
+    }
     return kinds;
 }
 
@@ -51,14 +53,14 @@ TEST_F(EngineServerTest, DesignerStartUpGetsTheCatalogue)
 
     std::vector<std::string> descriptions;
     for (const char *kind : { "Connector", "Transformer" }) {
-        for (int i = 0; types.contains("sysServletTypeName" + std::to_string(i)); ++i) {
-            std::string n = std::to_string(i);
-            if (types.value("sysServletType" + n) != kind)
+        for (std::size_t i = 0, n = numberedCount(types, "sysServletTypeName"); i < n; ++i) {
+            NumberedRow row(types, i);
+            if (row.value("sysServletType") != kind)
                 continue;
             SocketMsg description = exchange(m_engine.designerPort,
                 designerRequest("Get Servlet Spec",
-                    { { "sysServletHostName", types.value("sysServletHostName" + n) },
-                        { "sysServletTypeName", types.value("sysServletTypeName" + n) } }));
+                    { { "sysServletHostName", row.value("sysServletHostName") },
+                        { "sysServletTypeName", row.value("sysServletTypeName") } }));
             descriptions.push_back(
                 description.value("sysResultStatus") + " " + description.value("sysMethodName0"));
         }
@@ -88,12 +90,12 @@ TEST_F(EngineServerTest, MonitorConnectCostsOneProbeAndTwentyExchanges)
     std::vector<std::string> statuses;
     for (const auto &[list, stem] : servletLists) {
         SocketMsg servlets = exchange(port, monitorRequest(list));
-        for (int i = 0; servlets.contains(stem + std::to_string(i)); ++i) {
+        for (std::size_t i = 0, n = numberedCount(servlets, stem); i < n; ++i) {
+            NumberedRow row(servlets, i);
             SocketMsg status = exchange(port,
                 monitorRequest("Get Servlet Run Status",
-                    { { "sysServletName", servlets.value(stem + std::to_string(i)) },
-                        { "sysServletHostName",
-                            servlets.value("HostName" + std::to_string(i)) } }));
+                    { { "sysServletName", row.value(stem) },
+                        { "sysServletHostName", row.value("HostName") } }));
             statuses.push_back(status.value("sysRunStatus"));
         }
     }

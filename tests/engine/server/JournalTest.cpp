@@ -1,5 +1,7 @@
 #include "engine/server/Journal.h"
 
+#include "model/NumberedKeys.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -16,8 +18,8 @@ std::vector<std::string> ports(const Journal &journal)
 {
     SocketMsg listing = journal.listing();
     std::vector<std::string> ports;
-    for (int i = 0; listing.contains("Entry" + std::to_string(i) + "Port"); ++i)
-        ports.push_back(listing.value("Entry" + std::to_string(i) + "Port"));
+    for (std::size_t i = 0; listing.contains(numberedKey("Entry", i) + "Port"); ++i)
+        ports.push_back(listing.value(numberedKey("Entry", i) + "Port"));
     return ports;
 }
 
