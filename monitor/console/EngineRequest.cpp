@@ -1,6 +1,8 @@
 #include "monitor/console/EngineRequest.h"
 
 #include "model/SocketObj.h"
+#include "monitor/console/ConsoleGuard.h"
+#include "monitor/console/GuardLabels.h"
 #include "monitor/console/RunWhileWaiting.h"
 #include "monitor/console/RuntimeConsole.h"
 #include "monitor/views/FailedTransactionsPage.h"
@@ -214,7 +216,16 @@ void EngineRequest::StopEngine()
     showStateCounters();
 }
 
-// Refreshes the lists of the console's pages, each under the label "ERR Refresh ".
+// A refusal ("-1") is shown by the exchange and does not stop the refresh; a failure that
+// leaves a listing does, and the lists after it keep what they showed.
 void EngineRequest::RefreshAll()
 {
+    guarded(GuardLabel::RefreshAll, [this] {
+        ListModels();
+        ListConnectors();
+        ListNodeControllers();
+        ListTransformers();
+        ListFailedTrans();
+        ListBizProcs();
+    });
 }

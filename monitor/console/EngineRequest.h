@@ -21,7 +21,10 @@
 #include <memory>
 #include <string>
 
+class QTreeWidgetItem;
+class ServletPage;
 class SocketObj;
+struct ServletEntry;
 class TPagesDlg;
 enum class AlarmPicture;
 
@@ -63,6 +66,25 @@ public:
     void DeleteModel(std::string name);
     void ListBizProcs();
 
+    // Servlets. Each listing refills its tree and then asks the run status of every servlet
+    // node in tree order.
+    void ListConnectors();
+    void ListNodeControllers();
+    void ListTransformers();
+    // node: a servlet node; its picture shows the status the engine reports.
+    void GetServletRunStatus(QTreeWidgetItem *node);
+    // The servlet of node (a servlet node of page's tree) in page's Status grid.
+    void GetServletInfo(QTreeWidgetItem *node, ServletPage &page);
+    // Its parameters in page's Configurables grid, "Requests Received" added to the Status
+    // grid, and node's picture from the reported run status.
+    void GetConfigValues(QTreeWidgetItem *node, ServletPage &page);
+    // label: the Configurables grid's label, "<b>" + name + "</b>".
+    void SetParam(const ServletEntry &servlet, const std::string &label, const std::string &value);
+    void RunServlet(const std::string &name, const std::string &host);
+    void HaltServlet(const std::string &name, const std::string &host);
+    // Sends nothing: stopping a node is disabled on this system.
+    void StopNode(QTreeWidgetItem *node);
+
     // Failed transactions and recovery.
     void ListFailedTrans();
 
@@ -70,6 +92,9 @@ private:
     // Empties the member message and names its request.
     SocketMsg &startRequest(const char *requestName);
     void sendModelAction(const char *requestName, std::string name);
+    void listServlets(
+        const char *requestName, const char *nameStem, ServletPage &page, bool sorted, bool expand);
+    void setRunState(const char *state, const std::string &name, const std::string &host);
     void exchange(SocketMsg &msg);
     void showBusy();
     void showIdle();

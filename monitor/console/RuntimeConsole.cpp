@@ -69,6 +69,7 @@ void TPagesDlg::connectHandlers()
             TabSheet10Enter();
     });
     connectOptionBoxes();
+    connectViewHandlers();
 }
 
 // clicked, never toggled: showing the engine's state with setChecked must send nothing.

@@ -24,6 +24,8 @@ class FormStorage;
 class ModelViews;
 class ServletPage;
 class StatusPage;
+class EngineRequest;
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -34,6 +36,7 @@ class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class SocketMsg;
 
 // The pictures of ImageList2, by index.
@@ -73,6 +76,10 @@ public:
     bool nodeTreeExpanded = true;
     bool transformerTreeExpanded = true;
 
+    // The node last shown in a page's grids in any of the three servlet trees; null after
+    // its tree was refilled.
+    QTreeWidgetItem *currentServletNode = nullptr;
+
     // The pages, in tab order; each owns the controls named below that lie on it.
     StatusPage *statusPage = nullptr;
     ConfigurationPage *configurationPage = nullptr;
@@ -97,6 +104,39 @@ public:
     void TabSheet4Enter();
     void TabSheet7Enter();
     void TabSheet10Enter();
+
+    // Handlers of the views (the model grid, the trees, the failed list and their popups).
+    void TreeList1Expanded() { processTreeExpanded = true; }
+    void TreeList1Collapsed() { processTreeExpanded = false; }
+    void TreeList2Expanded() { connectorTreeExpanded = true; }
+    void TreeList2Collapsed() { connectorTreeExpanded = false; }
+    void TreeList3Expanded() { transformerTreeExpanded = true; }
+    void TreeList3Collapsed() { transformerTreeExpanded = false; }
+    void TreeList4Expanded() { nodeTreeExpanded = true; }
+    void TreeList4Collapsed() { nodeTreeExpanded = false; }
+    // A model action needs a model row with a name; without one nothing is sent.
+    void SuspendModel1Click();
+    void ActivateModel1Click();
+    void DeleteModel1Click();
+    void PopupMenu3Popup();
+    void TreeList2Click();
+    void TreeList3Click();
+    void TreeList4Click();
+    void TreeList2Change() { TreeList2Click(); }
+    void TreeList3Change() { TreeList3Click(); }
+    void TreeList4Change() { TreeList4Click(); }
+    // Run and Halt act on, and are enabled by, the remembered node of the tree the menu
+    // was opened on.
+    void PopupMenu4Popup();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void PopupMenu5Popup();
+    void Node1Click();
+
+    // Forgets the nodes of page's tree remembered anywhere, before the tree is refilled.
+    void forgetServletNodes(const ServletPage &page);
+    // The tree PopupMenu4 was last opened on; null before the first popup.
+    ServletPage *popupPage() const { return m_popupPage; }
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
@@ -174,9 +214,18 @@ public:
     ClientSocket ClientSocket1;
     QList<QPixmap> ImageList2;
     QMenu *PopupMenu2 = nullptr;
+    QAction *EditCode1 = nullptr;
+    QAction *SuspendModel1 = nullptr;
+    QAction *ActivateModel1 = nullptr;
+    QAction *DeleteModel1 = nullptr;
     QMenu *PopupMenu3 = nullptr;
+    QAction *Resetfailure1 = nullptr;
+    QAction *N3 = nullptr;
     QMenu *PopupMenu4 = nullptr;
+    QAction *MenuItem1 = nullptr;
+    QAction *MenuItem2 = nullptr;
     QMenu *PopupMenu5 = nullptr;
+    QAction *Node1 = nullptr;
     FormStorage *FormStorage1 = nullptr; // a child of the dialog
 
 protected:
@@ -194,6 +243,14 @@ private:
     void createFormStorage();
     void connectHandlers();
     void connectOptionBoxes();
+    void connectViewHandlers();
+    void connectServletPage(ServletPage *page, void (TPagesDlg::*click)(),
+        void (TPagesDlg::*expanded)(), void (TPagesDlg::*collapsed)(), QMenu *popup);
+
+    void runModelAction(
+        const char *label, void (EngineRequest::*action)(std::string), bool putSelectionBack);
+    void servletTreeClick(ServletPage &page);
+    void runOrHalt(void (EngineRequest::*command)(const std::string &, const std::string &));
 
     void connectToEngine();
     void releaseLockBeforeReconnect();
@@ -203,4 +260,6 @@ private:
 
     // True while EnableAll or DisableAll runs: a focus move they cause is not the operator's.
     bool m_switchingControls = false;
+    ServletPage *m_popupPage = nullptr;
+    ServletPage *m_currentServletPage = nullptr; // the page of currentServletNode
 };

@@ -49,9 +49,9 @@ void TPagesDlg::createPages()
     PageControl1->tabBar()->setFont(tabFont);
     statusPage = new StatusPage(PageControl1);
     configurationPage = new ConfigurationPage(PageControl1);
-    nodePage = new ServletPage(NodePage, PageControl1);
-    connectorPage = new ServletPage(ConnectorPage, PageControl1);
-    transformerPage = new ServletPage(TransformerPage, PageControl1);
+    nodePage = new ServletPage(NodePage, ImageList2, PageControl1);
+    connectorPage = new ServletPage(ConnectorPage, ImageList2, PageControl1);
+    transformerPage = new ServletPage(TransformerPage, ImageList2, PageControl1);
     failedPage = new FailedTransactionsPage(PageControl1);
     PageControl1->addTab(statusPage, QStringLiteral("Status"));
     PageControl1->addTab(configurationPage, QStringLiteral("Configuration"));
@@ -184,26 +184,30 @@ void TPagesDlg::createPopupMenus()
     auto item = [](QMenu *menu, const char *name, const QString &text) {
         QAction *action = menu->addAction(text);
         action->setObjectName(QLatin1String(name));
+        return action;
     };
     PopupMenu2 = named<QMenu>(this, "PopupMenu2");
-    item(PopupMenu2, "EditCode1", QStringLiteral("Edit"));
+    EditCode1 = item(PopupMenu2, "EditCode1", QStringLiteral("Edit"));
     PopupMenu2->addSeparator();
-    item(PopupMenu2, "SuspendModel1", QStringLiteral("Suspend"));
-    item(PopupMenu2, "ActivateModel1", QStringLiteral("Activate"));
+    SuspendModel1 = item(PopupMenu2, "SuspendModel1", QStringLiteral("Suspend"));
+    ActivateModel1 = item(PopupMenu2, "ActivateModel1", QStringLiteral("Activate"));
     PopupMenu2->addSeparator();
-    item(PopupMenu2, "DeleteModel1", QStringLiteral("Delete"));
+    DeleteModel1 = item(PopupMenu2, "DeleteModel1", QStringLiteral("Delete"));
 
     PopupMenu3 = named<QMenu>(this, "PopupMenu3");
-    item(PopupMenu3, "Resetfailure1", QStringLiteral("Delete "));
+    Resetfailure1 = item(PopupMenu3, "Resetfailure1", QStringLiteral("Delete "));
     PopupMenu3->addSeparator()->setObjectName(QStringLiteral("N4"));
-    item(PopupMenu3, "N3", QStringLiteral("Recovery manager"));
+    N3 = item(PopupMenu3, "N3", QStringLiteral("Recovery manager"));
 
     PopupMenu4 = named<QMenu>(this, "PopupMenu4");
-    item(PopupMenu4, "MenuItem1", QStringLiteral("Run"));
-    item(PopupMenu4, "MenuItem2", QStringLiteral("Halt"));
+    MenuItem1 = item(PopupMenu4, "MenuItem1", QStringLiteral("Run"));
+    MenuItem2 = item(PopupMenu4, "MenuItem2", QStringLiteral("Halt"));
 
     PopupMenu5 = named<QMenu>(this, "PopupMenu5");
-    item(PopupMenu5, "Node1", QStringLiteral("Stop Node"));
+    Node1 = item(PopupMenu5, "Node1", QStringLiteral("Stop Node"));
+    Node1->setStatusTip(
+        QStringLiteral("Stops the node and all the associated  servlets on the host"));
+    Node1->setToolTip(Node1->statusTip());
 }
 
 void TPagesDlg::createFormStorage()

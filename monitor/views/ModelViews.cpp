@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace ConsoleControls;
 
 ModelViews::ModelViews(QWidget *parent)
@@ -55,6 +57,32 @@ void ModelViews::showModels(const std::vector<ModelRow> &models)
         for (int column = 0; column < 4; ++column)
             AdvStringGrid3->setItem(row, column, new QTableWidgetItem(toQString(cells[column])));
     }
+    // Like the grid the console was drawn with, a grid with models always has a current row.
+    if (!models.empty() && AdvStringGrid3->currentRow() < 0)
+        AdvStringGrid3->setCurrentCell(0, 0);
+}
+
+std::optional<int> ModelViews::selectedModelRow() const
+{
+    std::optional<int> top;
+    for (const QModelIndex &index : AdvStringGrid3->selectionModel()->selectedIndexes())
+        if (!top || index.row() < *top)
+            top = index.row();
+    return top;
+}
+
+std::string ModelViews::modelNameAt(int row) const
+{
+    QTableWidgetItem *cell = AdvStringGrid3->item(row, 1);
+    return cell ? toStdString(cell->text()) : std::string();
+}
+
+void ModelViews::selectModelRow(int row)
+{
+    int rows = AdvStringGrid3->rowCount();
+    if (rows == 0)
+        return;
+    AdvStringGrid3->selectRow(std::clamp(row, 0, rows - 1));
 }
 
 void ModelViews::showBizProcs(const std::vector<BizProcRow> &processes, bool expand)

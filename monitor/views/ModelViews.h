@@ -9,6 +9,8 @@
 
 #include <QTabWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class QTableWidget;
@@ -27,6 +29,13 @@ public:
     // The process tree, processes at the top and their models under them; expanded
     // entirely when expand is set.
     void showBizProcs(const std::vector<BizProcRow> &processes, bool expand);
+
+    // The top selected model row (0 for the first model); none without a selection.
+    std::optional<int> selectedModelRow() const;
+    // The "Model Name" column of a model row; empty outside the list.
+    std::string modelNameAt(int row) const;
+    // Selects a model row, the last one when the list has become shorter.
+    void selectModelRow(int row);
 
     QWidget *TabSheet12 = nullptr;
     QWidget *TabSheet13 = nullptr;

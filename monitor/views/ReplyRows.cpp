@@ -1,25 +1,12 @@
 #include "monitor/views/ReplyRows.h"
 
+#include "model/NumberedKeys.h"
 #include "model/SocketMsg.h"
 
 #include <algorithm>
 
 namespace
 {
-
-std::string numberedKey(const std::string &stem, std::size_t index)
-{
-    return stem + std::to_string(index);
-}
-
-// How many entries the list under stem holds: indexes from 0 up to the first missing one.
-std::size_t numberedCount(const SocketMsg &reply, const std::string &stem)
-{
-    std::size_t count = 0;
-    while (reply.contains(numberedKey(stem, count)))
-        ++count;
-    return count;
-}
 
 void sortByLabel(std::vector<DetailRow> &rows)
 {
@@ -31,46 +18,35 @@ void sortByLabel(std::vector<DetailRow> &rows)
 
 std::vector<ModelRow> readModels(const SocketMsg &reply)
 {
-    std::vector<ModelRow> rows(numberedCount(reply, "sysModelName"));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = { reply.value(numberedKey("sysModelName", i)),
-            reply.value(numberedKey("sysModelFile", i)),
-            reply.value(numberedKey("sysModelState", i)),
-            reply.value(numberedKey("sysModelTimesRun", i)) };
-    return rows;
+    return readNumberedRows(reply, "sysModelName", [](const NumberedRow &row) {
+        return ModelRow { row.value("sysModelName"), row.value("sysModelFile"),
+            row.value("sysModelState"), row.value("sysModelTimesRun") };
+    });
 }
 
 std::vector<BizProcRow> readBizProcs(const SocketMsg &reply)
 {
-    std::vector<BizProcRow> rows(numberedCount(reply, "BizProcName"));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::string processKey = numberedKey("BizProcName", i);
-        std::string modelStem = processKey + "ModelName";
-        rows[i].name = reply.value(processKey);
-        for (std::size_t j = 0; j < numberedCount(reply, modelStem); ++j)
-            rows[i].models.push_back(reply.value(numberedKey(modelStem, j)));
-    }
-    return rows;
+    return readNumberedRows(reply, "BizProcName", [&reply](const NumberedRow &row) {
+        std::string processKey = numberedKey("BizProcName", row.index());
+        return BizProcRow { row.value("BizProcName"),
+            readNumbered(reply, processKey + "ModelName") };
+    });
 }
 
 std::vector<FailedTransRow> readFailedTrans(const SocketMsg &reply)
 {
-    std::vector<FailedTransRow> rows(numberedCount(reply, "FailedTrans"));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto value = [&reply, i](const char *stem) { return reply.value(numberedKey(stem, i)); };
-        rows[i] = { value("FailedTrans"), value("TransTimeStamp"), value("TransModel"),
-            value("ClientId"), value("ResultString"), value("ConnectorName"), value("TransPhase") };
-    }
-    return rows;
+    return readNumberedRows(reply, "FailedTrans", [](const NumberedRow &row) {
+        return FailedTransRow { row.value("FailedTrans"), row.value("TransTimeStamp"),
+            row.value("TransModel"), row.value("ClientId"), row.value("ResultString"),
+            row.value("ConnectorName"), row.value("TransPhase") };
+    });
 }
 
 std::vector<ServletEntry> readServlets(const SocketMsg &reply, const std::string &nameStem)
 {
-    std::vector<ServletEntry> entries(numberedCount(reply, nameStem));
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        entries[i]
-            = { reply.value(numberedKey(nameStem, i)), reply.value(numberedKey("HostName", i)) };
-    return entries;
+    return readNumberedRows(reply, nameStem, [&nameStem](const NumberedRow &row) {
+        return ServletEntry { row.value(nameStem), row.value("HostName") };
+    });
 }
 
 RunStatusImage readRunStatus(const SocketMsg &reply)
@@ -102,10 +78,11 @@ std::vector<HostGroup> groupByHost(const std::vector<ServletEntry> &entries, boo
 
 std::vector<DetailRow> readConfigRows(const SocketMsg &reply)
 {
-    std::vector<DetailRow> rows(numberedCount(reply, "sysConfigParamName"));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = { boldLabel(reply.value(numberedKey("sysConfigParamName", i))),
-            reply.value(numberedKey("sysConfigParamValue", i)) };
+    std::vector<DetailRow> rows
+        = readNumberedRows(reply, "sysConfigParamName", [](const NumberedRow &row) {
+              return DetailRow { boldLabel(row.value("sysConfigParamName")),
+                  row.value("sysConfigParamValue") };
+          });
     sortByLabel(rows);
     return rows;
 }

@@ -6,11 +6,18 @@
 // their controls' legacy names and texts, given by ServletPageNames.
 // The page owns its controls (Qt children); the dialog connects their handlers.
 
+#include "monitor/views/ReplyRows.h"
+
+#include <QList>
+#include <QPixmap>
 #include <QWidget>
+
+#include <vector>
 
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 struct ServletPageNames {
     const char *sheet;
@@ -29,7 +36,28 @@ class ServletPage : public QWidget
     Q_OBJECT
 
 public:
-    ServletPage(const ServletPageNames &names, QWidget *parent = nullptr);
+    // images: the console's image list for the node pictures; it outlives the page.
+    ServletPage(
+        const ServletPageNames &names, const QList<QPixmap> &images, QWidget *parent = nullptr);
+
+    // Empties the tree, forgetting its remembered node, and fills it: one host node per
+    // group (no picture) with its servlet nodes (picture 0). Expanded entirely when asked.
+    void showServlets(const std::vector<HostGroup> &hosts, bool expand);
+    // Every servlet node, in tree order, collapsed ones included.
+    std::vector<QTreeWidgetItem *> servletNodes() const;
+    void setImage(QTreeWidgetItem *node, RunStatusImage image);
+
+    void hideDetails();
+    // The Status grid, shown, with the "Parameter"/"Value" header and rows in the order given.
+    void showStatusRows(const std::vector<DetailRow> &rows);
+    std::vector<DetailRow> statusRows() const;
+    // The Configurables grid with rows, shown only when there are any; servlet is the one the
+    // rows belong to, which an edit of them is sent for.
+    void showConfigRows(const std::vector<DetailRow> &rows, const ServletEntry &servlet);
+    const ServletEntry &configServlet() const { return m_configServlet; }
+
+    // The node of this tree last shown in the grids; null after a refill.
+    QTreeWidgetItem *rememberedNode = nullptr;
 
     QTreeWidget *tree = nullptr;
     QTabWidget *details = nullptr;
@@ -37,4 +65,8 @@ public:
     QWidget *configSheet = nullptr;
     QTableWidget *statusGrid = nullptr;
     QTableWidget *configGrid = nullptr;
+
+private:
+    const QList<QPixmap> &m_images;
+    ServletEntry m_configServlet;
 };

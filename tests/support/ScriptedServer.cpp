@@ -69,6 +69,12 @@ ScriptedReply &ScriptedReply::thenHold(std::chrono::milliseconds wait)
     return *this;
 }
 
+ScriptedReply &ScriptedReply::thenStopListening()
+{
+    lastAnswer = true;
+    return *this;
+}
+
 ScriptedServer::ScriptedServer(int port)
     : m_defaultReply(ScriptedReply::message({}))
 {
@@ -103,15 +109,17 @@ void ScriptedServer::stop()
     [[maybe_unused]] ssize_t ignored = ::write(m_wakePipe[1], &wake, 1);
     if (m_thread.joinable())
         m_thread.join();
-    ::close(m_listener);
+    if (m_listener >= 0)
+        ::close(m_listener);
     m_listener = -1;
 }
 
 void ScriptedServer::serve()
 {
     while (!m_stopping) {
-        pollfd entries[2] = { { m_listener, POLLIN, 0 }, { m_wakePipe[0], POLLIN, 0 } };
-        if (::poll(entries, 2, -1) <= 0 || entries[1].revents)
+        // After a last answer only the wake pipe is watched; the thread owns m_listener then.
+        pollfd entries[2] = { { m_wakePipe[0], POLLIN, 0 }, { m_listener, POLLIN, 0 } };
+        if (::poll(entries, m_listener >= 0 ? 2 : 1, -1) <= 0 || entries[0].revents)
             continue;
         int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
@@ -129,8 +137,14 @@ void ScriptedServer::handle(int client)
         std::lock_guard lock(m_mutex);
         m_requests.push_back(std::move(request));
     }
-    if (!probe)
-        answer(client, nextReply());
+    if (!probe) {
+        ScriptedReply reply = nextReply();
+        if (reply.lastAnswer) {
+            ::close(m_listener);
+            m_listener = -1;
+        }
+        answer(client, reply);
+    }
     m_served.notify_all();
 }
 

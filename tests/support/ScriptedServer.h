@@ -26,6 +26,7 @@ struct ScriptedReply {
     std::chrono::milliseconds delay { 0 }; // before the first byte
     std::vector<ReplyStep> steps;
     std::chrono::milliseconds holdOpen { 0 }; // after the last step, before closing
+    bool lastAnswer = false; // the server stops listening before sending this reply
 
     static ScriptedReply message(const SocketMsg &reply);
     // Bytes exactly as given (no end mark added).
@@ -37,6 +38,8 @@ struct ScriptedReply {
 
     ScriptedReply &after(std::chrono::milliseconds wait);
     ScriptedReply &thenHold(std::chrono::milliseconds wait);
+    // Nothing listens once this reply is on its way: the client's next connect is refused.
+    ScriptedReply &thenStopListening();
 };
 
 struct RecordedRequest {

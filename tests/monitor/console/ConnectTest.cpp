@@ -9,6 +9,18 @@ using namespace std::chrono_literals;
 namespace
 {
 
+// A connect: the state, the lock, then the refresh of every list (no servlets listed, so no
+// run-status requests).
+const std::vector<std::string> ConnectRequests { "Get Engine State", "Lock", "List Models",
+    "List Connectors", "List Node Controllers", "List Transformers", "List Failed Trans",
+    "List Biz Procs" };
+
+std::vector<std::string> operator+(std::vector<std::string> names, const std::string &last)
+{
+    names.push_back(last);
+    return names;
+}
+
 class ConnectTest : public ConsoleFixture
 {
 protected:
@@ -37,7 +49,7 @@ TEST_F(ConnectTest, EnterInTheHostFieldConnectsAndTakesTheLock)
 
     EXPECT_EQ(server->probeCount(), 1);
     EXPECT_TRUE(server->requests()[0].probe) << "the probe comes first";
-    EXPECT_EQ(requestNames(*server), (std::vector<std::string> { "Get Engine State", "Lock" }));
+    EXPECT_EQ(requestNames(*server), ConnectRequests);
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
     EXPECT_TRUE(consoleLocked());
     EXPECT_NE(engineRequest(), nullptr);
@@ -51,7 +63,7 @@ TEST_F(ConnectTest, HostNameTakesTheHostRoad)
     connectTo(QStringLiteral("localhost"), QString::number(server->port()));
     EXPECT_EQ(dialog.ClientSocket1.host(), "localhost");
     EXPECT_EQ(dialog.ClientSocket1.address(), "");
-    EXPECT_EQ(requestNames(*server), (std::vector<std::string> { "Get Engine State", "Lock" }));
+    EXPECT_EQ(requestNames(*server), ConnectRequests);
     EXPECT_TRUE(consoleLocked());
 }
 
@@ -63,9 +75,8 @@ TEST_F(ConnectTest, ReconnectReleasesTheOldEngineFirst)
 
     connectTo(*other);
 
-    EXPECT_EQ(requestNames(*server),
-        (std::vector<std::string> { "Get Engine State", "Lock", "Un-Lock" }));
-    EXPECT_EQ(requestNames(*other), (std::vector<std::string> { "Get Engine State", "Lock" }));
+    EXPECT_EQ(requestNames(*server), ConnectRequests + "Un-Lock");
+    EXPECT_EQ(requestNames(*other), ConnectRequests);
     EXPECT_EQ(other->probeCount(), 1);
     EXPECT_TRUE(consoleLocked());
 }
@@ -138,7 +149,7 @@ TEST_F(ConnectTest, FailedReleaseBeforeReconnectIsReportedAndTheConnectGoesOn)
 
     ASSERT_EQ(prompts->boxes().size(), 1u);
     EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Kestrow"); // the exception display
-    EXPECT_EQ(requestNames(*other), (std::vector<std::string> { "Get Engine State", "Lock" }));
+    EXPECT_EQ(requestNames(*other), ConnectRequests);
     EXPECT_TRUE(consoleLocked());
 }
 

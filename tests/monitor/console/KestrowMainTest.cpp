@@ -145,7 +145,9 @@ TEST_F(KestrowMainTest, LeavingAfterAConnectReleasesTheLockOnce)
     splash.StartApp();
 
     EXPECT_EQ(requestNames(*server),
-        (std::vector<std::string> { "Get Engine State", "Lock", "Un-Lock" }));
+        (std::vector<std::string> { "Get Engine State", "Lock", "List Models", "List Connectors",
+            "List Node Controllers", "List Transformers", "List Failed Trans", "List Biz Procs",
+            "Un-Lock" }));
     EXPECT_EQ(server->messages().back(),
         (SocketMsg { { "sysClientId", "Kestrow" }, { "sysDebug", "True" }, { "sysReply", "True" },
             { "sysRequest", "Un-Lock" } }));

@@ -1,0 +1,252 @@
+// The servlet trees, a click's information and configuration, Run, Halt and Stop Node.
+
+#include "tests/monitor/views/ViewsFixture.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace
+{
+
+const SocketMsg Running { { "sysRunStatus", "Running" } };
+
+class ServletViewsTest : public ViewsFixture
+{
+protected:
+    // Connectors A and C on h1, B on h2, listed with their run-status replies.
+    void listConnectors(const std::vector<SocketMsg> &statuses = { Running, Running, Running })
+    {
+        server->script(
+            SocketMsg { { "Connector0", "A" }, { "HostName0", "h1" }, { "Connector1", "B" },
+                { "HostName1", "h2" }, { "Connector2", "C" }, { "HostName2", "h1" } });
+        for (const SocketMsg &status : statuses)
+            server->script(status);
+        engineRequest()->ListConnectors();
+    }
+    void listTransformers()
+    {
+        server->script(
+            SocketMsg { { "Transformer0", "Z" }, { "HostName0", "h2" }, { "Transformer1", "A" },
+                { "HostName1", "h1" }, { "Transformer2", "M" }, { "HostName2", "h2" } });
+        engineRequest()->ListTransformers();
+    }
+    void listNodeControllers()
+    {
+        server->script(SocketMsg { { "NodeController0", "N1" }, { "HostName0", "n1" },
+            { "NodeController1", "N2" }, { "HostName1", "n1" } });
+        engineRequest()->ListNodeControllers();
+    }
+    // A click on a servlet whose configuration reply reports it running.
+    void clickRunningServlet(QTreeWidget *tree, const char *name)
+    {
+        server->script(SocketMsg {});
+        server->script(Running);
+        clickNode(tree, findNode(tree, name));
+    }
+    std::size_t sentCount() const { return server->messages().size(); }
+    std::vector<std::string> namesSince(std::size_t from) const
+    {
+        std::vector<std::string> names = requestNames(*server);
+        return { names.begin() + static_cast<std::ptrdiff_t>(from), names.end() };
+    }
+    void openPopup(QTreeWidget *tree, QMenu *menu)
+    {
+        Q_EMIT tree->customContextMenuRequested(QPoint(5, 5));
+        menu->hide();
+    }
+};
+
+} // namespace
+
+TEST_F(ServletViewsTest, ConnectorsAreSortedAndAskedForTheirStatusInTreeOrder)
+{
+    listConnectors({ Running, SocketMsg { { "sysRunStatus", "running" } }, SocketMsg {} });
+
+    EXPECT_EQ(treeOutline(dialog.TreeList2, true), "h1:-1{A:0,C:4} h2:-1{B:-1}");
+    std::vector<SocketMsg> sent = server->messages();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[1].value("sysServletName") + "@" + sent[1].value("sysServletHostName"), "A@h1");
+    EXPECT_EQ(sent[2].value("sysServletName") + "@" + sent[2].value("sysServletHostName"), "C@h1");
+    EXPECT_EQ(sent[3].value("sysServletName") + "@" + sent[3].value("sysServletHostName"), "B@h2");
+    EXPECT_TRUE(dialog.TreeList2->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(ServletViewsTest, TransformersKeepFirstAppearanceAndReplyOrder)
+{
+    listTransformers();
+    EXPECT_EQ(treeOutline(dialog.TreeList3), "h2{Z,M} h1{A}");
+}
+
+TEST_F(ServletViewsTest, EachTreeFollowsItsOwnCollapseFlag)
+{
+    listConnectors();
+    listTransformers();
+    dialog.TreeList2->topLevelItem(0)->setExpanded(false);
+
+    listConnectors();
+    listTransformers();
+
+    EXPECT_FALSE(dialog.TreeList2->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(dialog.TreeList2->topLevelItem(1)->isExpanded());
+    EXPECT_TRUE(dialog.TreeList3->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(ServletViewsTest, HostClickHidesTheGridsAndSendsNothing)
+{
+    listConnectors();
+    dialog.AdvStringGrid6->show();
+    std::size_t before = sentCount();
+
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "h1"));
+
+    EXPECT_EQ(sentCount(), before);
+    EXPECT_TRUE(dialog.AdvStringGrid6->isHidden());
+    EXPECT_TRUE(dialog.AdvStringGrid2->isHidden());
+}
+
+TEST_F(ServletViewsTest, ServletClickFetchesInfoThenConfigOnlyForANewNode)
+{
+    listConnectors();
+    std::size_t before = sentCount();
+
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    EXPECT_EQ(
+        namesSince(before), (std::vector<std::string> { "Get Servlet Info", "Get Config Values" }));
+    SocketMsg info = server->messages()[before];
+    EXPECT_EQ(
+        info.value("sysQueryServletName") + "@" + info.value("sysQueryServletHostName"), "A@h1");
+
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C"));
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    EXPECT_EQ(namesSince(before).size(), 6u);
+}
+
+TEST_F(ServletViewsTest, ClickShowsSortedStatusAndConfigurationRows)
+{
+    listConnectors();
+    server->script(SocketMsg { { "Port Number", "4100" }, { "Max Limit", "10" },
+        { "Min Limit", "1" }, { "Used", "3" }, { "Total", "10" }, { "Available", "7" },
+        { "Model Name", "Payroll" } });
+    server->script(SocketMsg { { "sysConfigParamName0", "timeout" },
+        { "sysConfigParamValue0", "30" }, { "sysConfigParamName1", "host" },
+        { "Requests Received", "7" }, { "sysRunStatus", "Halted" } });
+
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C"));
+
+    EXPECT_EQ(gridRows(dialog.AdvStringGrid6),
+        (GridRows { { "Parameter", "Value" }, { "<b>Available</b>", "7" },
+            { "<b>Max Limit</b>", "10" }, { "<b>Min Limit</b>", "1" },
+            { "<b>Port Number</b>", "4100" }, { "<b>Requests Received</b>", "7" },
+            { "<b>Total</b>", "10" }, { "<b>Used in Transaction</b>", "Payroll" },
+            { "<b>Used</b>", "3" } }));
+    EXPECT_EQ(gridRows(dialog.AdvStringGrid2),
+        (GridRows { { "Parameter", "Value" }, { "<b>host</b>", "" }, { "<b>timeout</b>", "30" } }));
+    EXPECT_FALSE(dialog.AdvStringGrid2->isHidden());
+    EXPECT_FALSE(dialog.AdvStringGrid6->isHidden());
+    EXPECT_EQ(nodeImage(findNode(dialog.TreeList2, "C")), 4);
+}
+
+TEST_F(ServletViewsTest, NoParametersHideTheConfigurablesGrid)
+{
+    listConnectors();
+    server->script(SocketMsg {});
+    server->script(SocketMsg { { "Requests Received", "2" } });
+
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+
+    EXPECT_TRUE(dialog.AdvStringGrid2->isHidden());
+    EXPECT_EQ(gridRows(dialog.AdvStringGrid6).size(), 8u);
+}
+
+TEST_F(ServletViewsTest, PopupEnablesRunOrHaltFromTheNodesPicture)
+{
+    listConnectors();
+    clickRunningServlet(dialog.TreeList2, "A");
+    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    EXPECT_FALSE(dialog.MenuItem1->isEnabled());
+    EXPECT_TRUE(dialog.MenuItem2->isEnabled());
+
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C")); // no status: no picture
+    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    EXPECT_TRUE(dialog.MenuItem1->isEnabled());
+    EXPECT_FALSE(dialog.MenuItem2->isEnabled());
+}
+
+TEST_F(ServletViewsTest, HaltSendsTheRunStateThenAsksTheStatus)
+{
+    listConnectors();
+    clickRunningServlet(dialog.TreeList2, "A");
+    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    std::size_t before = sentCount();
+    server->script(SocketMsg {});
+    server->script(SocketMsg { { "sysRunStatus", "Halted" } });
+
+    dialog.MenuItem2->trigger();
+
+    ASSERT_EQ(namesSince(before),
+        (std::vector<std::string> { "Set Run State", "Get Servlet Run Status" }));
+    SocketMsg sent = server->messages()[before];
+    EXPECT_EQ(sent.value("sysState") + " " + sent.value("sysServletName") + "@"
+            + sent.value("sysServletHostName"),
+        "Halt A@h1");
+    EXPECT_EQ(nodeImage(findNode(dialog.TreeList2, "A")), 4);
+}
+
+TEST_F(ServletViewsTest, RunActsOnTheTreeTheMenuWasOpenedOn)
+{
+    listTransformers();
+    listConnectors();
+    clickNode(dialog.TreeList3, findNode(dialog.TreeList3, "M"));
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "B"));
+    openPopup(dialog.TreeList3, dialog.PopupMenu4);
+    std::size_t before = sentCount();
+
+    dialog.MenuItem1->trigger();
+
+    ASSERT_EQ(namesSince(before).size(), 2u);
+    EXPECT_EQ(server->messages()[before].value("sysServletName"), "M");
+}
+
+TEST_F(ServletViewsTest, RefillForgetsTheRememberedNodes)
+{
+    listConnectors();
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    listConnectors();
+    EXPECT_EQ(dialog.connectorPage->rememberedNode, nullptr);
+    EXPECT_EQ(dialog.currentServletNode, nullptr);
+    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    std::size_t before = sentCount();
+
+    dialog.MenuItem1->trigger();
+    EXPECT_EQ(sentCount(), before);
+
+    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    EXPECT_EQ(namesSince(before).size(), 2u) << "a node of the refilled tree is a new selection";
+}
+
+TEST_F(ServletViewsTest, StopNodeShowsTheNodeBeforeAsCaptionAndSendsNothing)
+{
+    openPopup(dialog.TreeList4, dialog.PopupMenu5);
+    EXPECT_FALSE(dialog.Node1->isEnabled());
+    listNodeControllers();
+    std::size_t before = sentCount();
+
+    clickNode(dialog.TreeList4, findNode(dialog.TreeList4, "N2"));
+    server->script(SocketMsg {});
+    openPopup(dialog.TreeList4, dialog.PopupMenu5);
+    EXPECT_TRUE(dialog.Node1->isEnabled());
+    std::size_t afterClick = sentCount();
+    dialog.Node1->trigger();
+    clickNode(dialog.TreeList4, findNode(dialog.TreeList4, "N1"));
+    std::size_t afterSecondClick = sentCount();
+    dialog.Node1->trigger();
+
+    EXPECT_EQ(afterClick - before, 2u);
+    EXPECT_EQ(sentCount(), afterSecondClick);
+    ASSERT_EQ(prompts->boxes().size(), 2u);
+    EXPECT_EQ(prompts->boxes()[0],
+        (PromptRecord {
+            "N1", "Disabled on this system", PromptButtons::Ok, PromptIcon::Information }));
+    EXPECT_EQ(prompts->boxes()[1].caption, "n1");
+}
