@@ -1,7 +1,9 @@
 // GrepFiles of the regular-expression component over a generated tree of 2,000
-// files (about 50 MB) against GNU grep -rcE with the same expression on the
-// same tree, in the same run. Prints both times and their ratio; the goal is at
-// most 3 times grep's time.
+// files (about 50 MB) against GNU grep doing the same work on the same tree, in
+// the same run: every match with its file and line number (grep -rnoE), its
+// output read through a pipe. The component reports each match with its line
+// to a handler. Prints both times, both match counts and the ratio; the goal is
+// at most 3 times grep's time.
 
 #include "regex/FileWalk.h"
 #include "regex/Regularexpressioncustom.h"
@@ -47,6 +49,30 @@ void makeTree(const std::filesystem::path &root)
     }
 }
 
+// Runs the command and reads all it prints; returns the number of lines read.
+unsigned linesPrintedBy(const std::string &command)
+{
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    unsigned lines = 0;
+    char buffer[65536];
+    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+        lines += unsigned(std::count(buffer, buffer + count, '\n'));
+    ::pclose(pipe);
+    return lines;
+}
+
+std::string grepCommand(const char *expression, const std::filesystem::path &root)
+{
+    std::string command = "LC_ALL=C grep -rnoE --include='*.txt' '";
+    command += expression;
+    command += "' '";
+    command += root.string();
+    command += "'";
+    return command;
+}
+
 template <typename Work> double bestSeconds(Work work)
 {
     double best = 1e9;
@@ -74,14 +100,18 @@ int main()
         regex.SetExpression(expression);
         regex.SetFilesToMatch((root / "*.txt").string());
         regex.setDirectoryRecursion(true);
+        // A handler takes every match with its line, as grep -n prints each one.
         unsigned matches = 0;
-        const double component = bestSeconds([&] { matches = regex.GrepFiles(); });
-        std::string command = "LC_ALL=C grep -rcE --include='*.txt' '";
-        command += expression;
-        command += "' '";
-        command += root.string();
-        command += "' > /dev/null";
-        const double grep = bestSeconds([&] { (void)std::system(command.c_str()); });
+        regex.OnGreppingFiles
+            = [&](RegexComponent::RegularExpressionCustom *, const std::string &,
+                  const RegexComponent::REMatchInfo &, unsigned, bool &) { ++matches; };
+        const double component = bestSeconds([&] {
+            matches = 0;
+            regex.GrepFiles();
+        });
+        unsigned grepMatches = 0;
+        const std::string command = grepCommand(expression, root);
+        const double grep = bestSeconds([&] { grepMatches = linesPrintedBy(command); });
         const boost::regex engine(expression);
         const double direct = bestSeconds([&] {
             std::string content;
@@ -92,10 +122,10 @@ int main()
                         std::as_const(content).data(),
                         std::as_const(content).data() + content.size(), engine);
         });
-        std::printf("GrepFiles %-22s %u matches  component %8.1f ms  grep %8.1f ms "
-                    " ratio %.2f"
-                    "  (Boost.Regex alone %8.1f ms)\n",
-            expression, matches, component * 1000, grep * 1000, component / grep, direct * 1000);
+        std::printf("GrepFiles %-22s component %8.1f ms (%u matches)  grep -rnoE %8.1f ms "
+                    "(%u matches)  ratio %.2f  (Boost.Regex alone %8.1f ms)\n",
+            expression, component * 1000, matches, grep * 1000, grepMatches, component / grep,
+            direct * 1000);
     }
     std::filesystem::remove_all(root);
 }

@@ -11,8 +11,9 @@
 #include "model/OBJTransformer.h"
 #include "platform/ClientSocket.h"
 #include "platform/Clock.h"
-#include "tests/platform/qt/ScopedVariable.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/RecordingPrompter.h"
+#include "tests/support/ShortWaits.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -82,9 +83,7 @@ protected:
     static std::unique_ptr<TfrmMain> makeMainWindow()
     {
         auto window = std::make_unique<TfrmMain>();
-        window->ClientSocket1().setWaits(
-            { std::chrono::milliseconds(500), std::chrono::milliseconds(500),
-                std::chrono::milliseconds(3000), std::chrono::milliseconds(3000) });
+        window->ClientSocket1().setWaits(ShortWaits);
         return window;
     }
 

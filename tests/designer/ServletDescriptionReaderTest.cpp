@@ -10,6 +10,7 @@
 #include "model/SocketMsg.h"
 
 #include "tests/designer/CollectionContent.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,7 @@ const ListRow listRows[] = {
         }() },
 };
 
-INSTANTIATE_TEST_SUITE_P(Replies, ServletListTest, testing::ValuesIn(listRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, ServletListTest, testing::ValuesIn(listRows), rowName);
 
 TEST(ServletDescriptionReaderTest, EntryNamesJoinHostAndType)
 {
@@ -133,8 +133,7 @@ const ConnectorRow connectorRows[] = {
         { {}, { { "Other", "v" } } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Replies, ConnectorSpecTest, testing::ValuesIn(connectorRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, ConnectorSpecTest, testing::ValuesIn(connectorRows), rowName);
 
 TEST(ServletDescriptionReaderTest, ConnectorObjectsBelongToTheirConnector)
 {
@@ -190,5 +189,4 @@ const TransformerRow transformerRows[] = {
     { "MethodNameKeepsItsLaterDots", { { "Method0", "a:b.Math.Add" } }, { { "Math.Add" }, {} } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Replies, TransformerSpecTest, testing::ValuesIn(transformerRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, TransformerSpecTest, testing::ValuesIn(transformerRows), rowName);

@@ -7,6 +7,7 @@
 #include "designer/TfrmAnimateLoad.h"
 #include "designer/TfrmDesignerOptions.h"
 #include "platform/qt/WindowMessage.h"
+#include "tests/support/RowName.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -102,8 +103,7 @@ const OptionsRow optionsRows[] = {
     { "EscapeIsCancel", { C2 }, Ending::EscapeKey, { C2, C0 } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Endings, DesignerOptionsTest, testing::ValuesIn(optionsRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, DesignerOptionsTest, testing::ValuesIn(optionsRows), rowName);
 
 TEST(DesignerOptionsWindowTest, OpensWithTheCanvasColourAndAFixedAutoScale)
 {

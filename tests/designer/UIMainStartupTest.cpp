@@ -12,6 +12,7 @@
 #include "tests/designer/DesignerFixture.h"
 #include "tests/support/ScriptedServer.h"
 #include "widgets/IpEdit.h"
+#include "tests/support/RowName.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -332,8 +333,7 @@ const StoredPortRow storedPortRows[] = {
     { "OldSpinEditMaximumKeepsTheDefault", "999999", 3491 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Settings, StoredPortTest, testing::ValuesIn(storedPortRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, StoredPortTest, testing::ValuesIn(storedPortRows), rowName);
 
 class SetupCommsTest : public StartupTest
 {

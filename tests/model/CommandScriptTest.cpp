@@ -10,6 +10,7 @@
 #include "platform/TStringList.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/RecordingPrompter.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(, ScriptGeneration,
             { { "Proc:", "T" }, { "{", "" }, { "     create_bo", "BO" }, { "     {", "BO" },
                 { "     }", "BO" }, { "", "" }, { "     c\r\n", "C" }, { "     {", "" },
                 { "     }", "" }, { "", "" }, { "}", "" } } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 struct QuotingCase {
     const char *name;
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(, FieldQuoting,
         QuotingCase { "OtherPrefixIsQuoted", "Phone.Id", "\"Phone.Id\"" },
         QuotingCase { "ValueWithoutDotIsQuoted", "Fax", "\"Fax\"" },
         QuotingCase { "OnlyTheTextBeforeTheFirstDotCounts", "Fax2.Fax.x", "\"Fax2.Fax.x\"" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(FieldWithoutCatalogue, EveryValueIsQuoted)
 {
@@ -330,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(, FieldReadBack,
         ReadBackCase { "NothingAfterTheEquals", "A =", "" },
         ReadBackCase { "NoEqualsStartsAtTheSecondCharacter", "  xvalue", "value" },
         ReadBackCase { "EmptyLine", "", "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(TransactionReadBack, RenamesToTheTextBeforeTheColon)
 {

@@ -1,6 +1,7 @@
 #include "model/NumberedKeys.h"
 
 #include "model/SocketMsg.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,7 @@ const ListCase listCases[] = {
         { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k" } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Messages, NumberedListReading, testing::ValuesIn(listCases),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, NumberedListReading, testing::ValuesIn(listCases), rowName);
 
 TEST(NumberedKeys, KeyIsTheStemFollowedByTheDecimalIndex)
 {

@@ -15,6 +15,7 @@
 #include "platform/TStream.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/RecordingPrompter.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(, NodeFileForm,
             plainNode("B", "Order") + EmptyList + ListBegin + str("TBusinessObjectField") + str("F")
                 + str("Total") + integer(0) + "\x0C\x00\x01\x00\x00"s + std::string(256, '9')
                 + ListEnd }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(TConnection, DirectionThreeReadsBackWithoutEnds)
 {
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(, NodeColor,
                 return made;
             },
             { 1, 2, 3 } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(TConnectableObject, BaseAndTransformerWritersOnlyShowTheirBox)
 {

@@ -12,6 +12,7 @@
 #include "platform/TStream.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/RecordingPrompter.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(, LinkingSharedNames,
             { { "N1", "Holder", TConnection::Reverse }, { "B4", "Holder", TConnection::Reverse },
                 { "B3", "Holder", TConnection::Reverse } },
             "B3" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(TransactionFile, WritesAndReadsThroughAFile)
 {
@@ -371,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(, CorruptTransactionFile,
             std::vector<std::string>(33, "Hello1") },
         CorruptCase { "HugeStringLength", Head + ListBegin + "\x0C\xFF\xFF\xFF\x7F"s + "TBusiness"s,
             "Stream read error", { "Hello1" } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(TransactionFile, ForeignElementInAListIsReadButNotAdded)
 {

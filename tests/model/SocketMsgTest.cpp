@@ -1,4 +1,5 @@
 #include "model/SocketMsg.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(, SocketMsgEncoding,
         EncodeCase { "StringIsCutAtItsFirstZero", { { "k", "ab\0cd"s } }, "k\0ab\0\x04\0"s },
         EncodeCase { "HighBytesSortAfterAscii", { { "\xE9", "x" }, { "z", "y" } },
             "z\0y\0\xE9\0x\0\x04\0"s }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(SocketMsg, MissingKeyReadsEmptyWithoutInserting)
 {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(, WireDecoding,
             true, { "a", "1", "k" }, {} },
         DecodeCase { "EmptyValue", "k\0\0\x04\0"s, true, { "k", "" }, { { "k", "" } } },
         DecodeCase { "NoEndMarkYet", "k\0v\0"s, false, { "k", "v" }, { { "k", "v" } } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(WireStringReader, StopsConsumingAtTheEndMark)
 {

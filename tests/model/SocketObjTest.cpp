@@ -4,6 +4,8 @@
 #include "platform/ClientSocket.h"
 #include "platform/LibraryError.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/RowName.h"
+#include "tests/support/ShortWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +19,6 @@ using namespace std::string_literals;
 
 namespace
 {
-
-// The waits scaled down five to ten times: short enough for a quick suite, long enough that
-// a pause of one and a half read waits is told apart from one of half a wait under load.
-constexpr SocketWaits TestWaits {
-    .read = 200ms, .write = 200ms, .data = 1000ms, .connect = 1000ms
-};
 
 class SocketObjExchange : public testing::Test
 {
@@ -45,7 +41,7 @@ protected:
     }
 
     ScriptedServer server;
-    ClientSocket socket { TestWaits };
+    ClientSocket socket { ShortWaits };
     int pumps = 0;
 };
 
@@ -135,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(, SocketObjReply,
                                 "1\0\x04\0"s,
                 5ms),
             { { "a", "1" } } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(SocketObjExchange, SilentPeerEndsTheReceiveAfterTheEmptyReadBound)
 {

@@ -1,22 +1,14 @@
 #include "platform/ClientSocket.h"
 #include "platform/LibraryError.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/RowName.h"
+#include "tests/support/ShortWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 using namespace std::chrono_literals;
-
-namespace
-{
-
-SocketWaits shortWaits()
-{
-    return { .read = 50ms, .write = 50ms, .data = 200ms, .connect = 1000ms };
-}
-
-} // namespace
 
 struct UnusableTarget {
     const char *name;
@@ -30,7 +22,7 @@ class ClientSocketUnusableTarget : public testing::TestWithParam<UnusableTarget>
 
 TEST_P(ClientSocketUnusableTarget, FailsLikeARefusedConnection)
 {
-    ClientSocket socket(shortWaits());
+    ClientSocket socket(ShortWaits);
     socket.setHost(GetParam().host);
     socket.setAddress(GetParam().address);
     socket.setPort(portNothingListensOn());
@@ -51,12 +43,12 @@ INSTANTIATE_TEST_SUITE_P(, ClientSocketUnusableTarget,
         UnusableTarget { "AnyAddress", "", "0.0.0.0" },
         UnusableTarget { "NothingListening", "", "127.0.0.1" },
         UnusableTarget { "NothingListeningByName", "localhost", "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(ClientSocket, ConnectsToWhicheverTargetWasSetLast)
 {
     ScriptedServer server;
-    ClientSocket socket(shortWaits());
+    ClientSocket socket(ShortWaits);
     socket.setPort(server.port());
 
     socket.setAddress("0.0.0.0");
@@ -75,7 +67,7 @@ TEST(ClientSocket, ConnectsToWhicheverTargetWasSetLast)
 
 TEST(ClientSocket, ErrorHookThatClearsTheCodeSwallowsTheError)
 {
-    ClientSocket socket(shortWaits());
+    ClientSocket socket(ShortWaits);
     socket.setAddress("127.0.0.1");
     socket.setPort(portNothingListensOn());
     socket.setErrorHook([](int &code) { code = 0; });
@@ -87,7 +79,7 @@ TEST(ClientSocket, PeerThatClosesLeavesTheSocketClosed)
 {
     ScriptedServer server;
     server.script(ScriptedReply::raw("ab"));
-    ClientSocket socket(shortWaits());
+    ClientSocket socket(ShortWaits);
     socket.setAddress("127.0.0.1");
     socket.setPort(server.port());
     socket.open();
@@ -106,7 +98,7 @@ TEST(ClientSocket, SilentPeerMakesReadReturnNothingWithinItsWait)
 {
     ScriptedServer server;
     server.script(ScriptedReply::raw("").thenHold(500ms));
-    ClientSocket socket(shortWaits());
+    ClientSocket socket(ShortWaits);
     socket.setAddress("127.0.0.1");
     socket.setPort(server.port());
     socket.open();

@@ -1,6 +1,7 @@
 #include "platform/LibraryError.h"
 #include "platform/TFiler.h"
 #include "platform/TStream.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(, FilerIntegers,
         IntegerCase { "JustBelowTwoBytes", -32769, "\x04\xFF\x7F\xFF\xFF"s },
         IntegerCase { "SeventyThousandIsFourBytes", 70000, "\x04\x70\x11\x01\x00"s },
         IntegerCase { "LowestInteger", INT32_MIN, "\x04\x00\x00\x00\x80"s }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 struct StringCase {
     const char *name;
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(, FilerStrings,
         StringCase { "LongestShortForm", std::string(255, 'x'), "\x06\xFF"s },
         StringCase { "ShortestLongForm", std::string(256, 'y'), "\x0C\x00\x01\x00\x00"s },
         StringCase { "LongerThanTheBuffer", std::string(50000, 'z'), "\x0C\x50\xC3\x00\x00"s }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(Filer, ListMarkersAndBooleans)
 {
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(, FilerReadErrors,
             "\x06\x01"
             "a"s,
             readString, "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(Filer, ReadErrorIsALibraryError)
 {

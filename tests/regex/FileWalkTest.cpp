@@ -1,6 +1,7 @@
 #include "regex/FileWalk.h"
 
 #include "tests/regex/TemporaryTree.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(, FileWalkMask,
         MaskCase { "TrailingStarMatchesNothingMore", "a*", { "a", "ab.txt" } },
         MaskCase { "BracketsAreACharacterClass", "[b].txt", { "b.txt" } },
         MaskCase { "NoMatch", "*.log", {} }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(FileWalk, RecursionVisitsSubfoldersFirstInByteOrder)
 {
@@ -123,7 +124,7 @@ TEST_P(FileWalkRead, ReadsTheWholeFile)
 INSTANTIATE_TEST_SUITE_P(, FileWalkRead,
     testing::Values(SizeCase { "Empty", 0 }, SizeCase { "OnePage", 4096 },
         SizeCase { "TwoPages", 8192 }, SizeCase { "BeyondOneChunk", 200001 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(FileWalk, UnreadableOrMissingFileReadsAsFailure)
 {

@@ -3,6 +3,7 @@
 #include "regex/FileSystemCalls.h"
 #include "tests/regex/FailingCalls.h"
 #include "tests/regex/TemporaryTree.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(, OneFileChange,
             "Xb ac", { "f.txt" } },
         OneFileCase { "BadExpressionChangesNothing", Custom::Basic, "(a", "\\(a", "X", "", 0, "(a",
             { "f.txt" } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(ChangeFilesTest, RewriteWithBackupKeepsModeAndLeavesNoTemporaryFile)
 {
@@ -364,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(, BackupName,
         BackupNameCase { "NoFolderInThePattern", "Makefile", "Makefile", "Makefile.bak" },
         BackupNameCase {
             "LeadingDotIsNoExtension", "dir/.profile", "dir/.profile", "dir/.profile.bak" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(ChangeFilesTest, BackupNameThatIsAFolderLeavesTheFileUnchanged)
 {
@@ -433,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(, WalkStop,
             "*.txt", 1, false, "#" },
         WalkStopCase { "BackupNamedFileWithAMatchStopsTheWalk", "a.BAK", "1", 0644, "bak", "*", 0,
             true, "2" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(ChangeFilesTest, HardLinkedFileIsNotSplit)
 {
@@ -533,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(, ChangeBetweenWalkAndRewrite,
             "Deleted", nullptr, 0, nullptr, true, true, Problem::OpenFailed, 0, ENOENT, "" },
         InterferenceCase { "GrownAfterTheMatchesKeepsTheGrowth", "ab1cd2 and more", 2,
             "ab#cd# and more", false, false, Problem::OpenFailed, 0, 0, "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 // ---- Handlers ----
 
@@ -620,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(, BackupFileName,
         BackupFileCase { "EmptySaveExtension", "", "notes.", false },
         BackupFileCase { "DotInFolderOnly", "bak", "dir.bak/notes", false },
         BackupFileCase { "PathWithFolder", "bak", "./dir/notes.Bak", true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 // ---- Failures of the system calls ----
 
@@ -742,7 +743,7 @@ INSTANTIATE_TEST_SUITE_P(, FailedSystemCallCase,
         FailureCase { "RenameFails", "rename", 1, EXDEV, Problem::ReplaceFailed, false, 0 },
         FailureCase {
             "OwnerChangeFails", "changeOwner", 1, EPERM, Problem::AttributesFailed, true, 0 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 // Another program writes to the file while the new content is being made.
 TEST_F(FailedSystemCall, FileChangedDuringTheRewriteIsLeftAlone)

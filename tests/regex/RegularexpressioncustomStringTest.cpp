@@ -1,4 +1,5 @@
 #include "regex/Regularexpressioncustom.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(, MatchAndMatchAll,
         AnchoredCase { "MatchIsAnchoredAtTheStart", "b", "abc", false, false },
         AnchoredCase { "BadExpressionMatchesNothing", "a(", "a(", false, false },
         AnchoredCase { "EmptyExpressionMatchesNothing", "", "abc", false, false }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(Match, EventSeesWholeMatchAndGroups)
 {
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(, MergeResult,
         MergeCase { "AdjacentMatches", "[0-9]", "12", "#", true, MergeHandler::AcceptAll, "##" },
         MergeCase { "EmptyFormatGivesNothing", "[0-9]", "a1b2", "", true, MergeHandler::None, "" },
         MergeCase { "BadExpressionGivesNothing", "a(", "a1b2", "#", true, MergeHandler::None, "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(Merge, EmptyFormatDoesNotCompile)
 {

@@ -1,4 +1,5 @@
 #include "regex/Regularexpressioncustom.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(, SetOptionsTransition,
             DefaultOptions & ~Custom::OptionSet(Custom::Normal), DefaultOptions },
         OptionChange { "CompleteMembersGainBasic", {}, BasicSet & ~Custom::OptionSet(Custom::Basic),
             BasicSet }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(SetOptions, SameValueKeepsTheCompiledExpression)
 {
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(, SetMatchesTransition,
         MatchChange { "NonRestrictionKeepsDefault", Custom::MatchDefault,
             Custom::MatchDefault | Custom::MatchShortest,
             Custom::MatchDefault | Custom::MatchShortest }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(SetMatches, DoesNotClearTheCompiledExpression)
 {
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(, FlagWord,
             DefaultOptions | Custom::QuestionmarkPlusNotOperators,
             rc::syntax_option_type(boost::regbase::basic_syntax_group) | rc::bk_plus_qm
                 | rc::no_except }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(Compilation, EmptyExpressionGivesStatusOneEveryTime)
 {
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(, OptionMeaningSearch,
         OptionMeaning { "BasicWithoutIntervalsTakesBracesLiterally",
             BasicSet & ~Custom::OptionSet(Custom::Intervals | Custom::Basic), "a\\{2\\}", "aa a{2}",
             "a{2}" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 // ---- Match options ----
 
@@ -332,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(, MatchOptionSearch,
         MatchFlagCase {
             "NotNullString", Custom::MatchDefault | Custom::MatchNotNullString, "x*", "ab", false },
         MatchFlagCase { "NullStringByDefault", Custom::MatchDefault, "x*", "ab", true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 // ---- Copying, comparing, assigning ----
 

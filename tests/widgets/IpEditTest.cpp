@@ -1,4 +1,5 @@
 #include "widgets/IpEdit.h"
+#include "tests/support/RowName.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -33,8 +34,7 @@ const IpTextRow ipTextRows[] = {
     { "SignIsRefused", "-1.0.0.1", IpTextState::Invalid },
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, IpTextTest, testing::ValuesIn(ipTextRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, IpTextTest, testing::ValuesIn(ipTextRows), rowName);
 
 TEST(IpEditTest, TypingKeepsOnlyWhatCanBecomeAnAddress)
 {

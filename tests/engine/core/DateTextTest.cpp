@@ -1,4 +1,5 @@
 #include "engine/core/DateText.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,6 @@ const RejectedDate rejectedDates[] = {
     { "TrailingBlank", "2024-05-13 06:00:12 " },
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, DateRejectionTest, testing::ValuesIn(rejectedDates),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, DateRejectionTest, testing::ValuesIn(rejectedDates), rowName);
 
 } // namespace

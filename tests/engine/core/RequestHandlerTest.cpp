@@ -4,7 +4,8 @@
 #include "engine/core/SeedLoader.h"
 #include "model/NumberedKeys.h"
 #include "platform/Clock.h"
-#include "tests/engine/EngineTestMessages.h"
+#include "tests/support/EngineTestMessages.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +79,6 @@ class CatalogueTest : public EngineHandlerTest, public testing::WithParamInterfa
 TEST_P(CatalogueTest, RepliesAsDescribed)
 {
     runSteps(GetParam().steps);
-}
-
-std::string scenarioName(const testing::TestParamInfo<Scenario> &info)
-{
-    return info.param.name;
 }
 
 const Scenario listScenarios[] = {
@@ -236,7 +232,7 @@ const Scenario listScenarios[] = {
             { SocketMsg {}, refused("Missing sysRequest") } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Lists, CatalogueTest, testing::ValuesIn(listScenarios), scenarioName);
+INSTANTIATE_TEST_SUITE_P(Lists, CatalogueTest, testing::ValuesIn(listScenarios), rowName);
 
 SocketMsg modelRequest(const char *name, const char *model)
 {
@@ -315,7 +311,7 @@ const Scenario engineScenarios[] = {
             { req("Un-Lock"), refused("Console is not locked") } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Engine, CatalogueTest, testing::ValuesIn(engineScenarios), scenarioName);
+INSTANTIATE_TEST_SUITE_P(Engine, CatalogueTest, testing::ValuesIn(engineScenarios), rowName);
 
 const Scenario modelScenarios[] = {
     { "SuspendShowsInTheNextList",
@@ -341,7 +337,7 @@ const Scenario modelScenarios[] = {
             { modelRequest("Delete Model", ""), refused("No model named ''") } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Models, CatalogueTest, testing::ValuesIn(modelScenarios), scenarioName);
+INSTANTIATE_TEST_SUITE_P(Models, CatalogueTest, testing::ValuesIn(modelScenarios), rowName);
 
 SocketMsg setParam(const char *name, const char *host, const char *param, const char *value)
 {
@@ -452,8 +448,7 @@ const Scenario servletScenarios[] = {
             { "sysFieldName0", "sysConfigParamName0" } } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Servlets, CatalogueTest, testing::ValuesIn(servletScenarios), scenarioName);
+INSTANTIATE_TEST_SUITE_P(Servlets, CatalogueTest, testing::ValuesIn(servletScenarios), rowName);
 
 SocketMsg registration(const char *file, const char *script)
 {
@@ -528,7 +523,7 @@ const Scenario registrationScenarios[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Registration, CatalogueTest, testing::ValuesIn(registrationScenarios), scenarioName);
+    Registration, CatalogueTest, testing::ValuesIn(registrationScenarios), rowName);
 
 SocketMsg recovery(const char *id, const char *phase)
 {
@@ -605,8 +600,7 @@ const Scenario recoveryScenarios[] = {
                 refused("No failed transaction ''") } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Recovery, CatalogueTest, testing::ValuesIn(recoveryScenarios), scenarioName);
+INSTANTIATE_TEST_SUITE_P(Recovery, CatalogueTest, testing::ValuesIn(recoveryScenarios), rowName);
 
 // Read-only requests are served side by side under a shared lock, so a request that
 // changes the state must never be classed as read-only.
@@ -687,8 +681,7 @@ const Classification classifications[] = {
     { "DeleteFailedTrans", req("Delete Failed Trans", { { "sysTransId", "TX-000412" } }), false },
 };
 
-INSTANTIATE_TEST_SUITE_P(Requests, ClassificationTest, testing::ValuesIn(classifications),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, ClassificationTest, testing::ValuesIn(classifications), rowName);
 
 TEST_F(EngineHandlerTest, LockAndUnlockAreNotReadOnly)
 {

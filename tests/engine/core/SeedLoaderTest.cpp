@@ -2,7 +2,8 @@
 
 #include "engine/core/RequestHandler.h"
 #include "platform/Clock.h"
-#include "tests/engine/EngineTestMessages.h"
+#include "tests/support/EngineTestMessages.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,7 @@ const BadSeed badSeeds[] = {
         R"({"failed": [{"id": "T", "points": [{"phase": "0", "data": [["a"]]}]}]})" },
 };
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BadSeedTest, testing::ValuesIn(badSeeds),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Seeds, BadSeedTest, testing::ValuesIn(badSeeds), rowName);
 
 TEST(SeedLoaderTest, MissingSeedFileIsAnError)
 {

@@ -1,5 +1,6 @@
-#include "tests/engine/EngineTestMessages.h"
-#include "tests/engine/server/RunningEngine.h"
+#include "tests/support/EngineTestMessages.h"
+#include "tests/engine/server/InProcessEngine.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ const BadCommandLine badCommandLines[] = {
     { "UnknownOption", { "--verbose" } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Arguments, BadCommandLineTest, testing::ValuesIn(badCommandLines),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadCommandLineTest, testing::ValuesIn(badCommandLines), rowName);
 
 } // namespace

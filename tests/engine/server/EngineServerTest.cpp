@@ -1,8 +1,8 @@
 #include "engine/server/EngineServer.h"
 
 #include "model/NumberedKeys.h"
-#include "tests/engine/EngineTestMessages.h"
-#include "tests/engine/server/RunningEngine.h"
+#include "tests/engine/server/InProcessEngine.h"
+#include "tests/support/EngineTestMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,14 @@ std::vector<std::string> journalKinds(const SocketMsg &journal)
 class EngineServerTest : public testing::Test
 {
 protected:
-    RunningEngine m_engine;
+    InProcessEngine m_engine;
 };
 
 // The designer opens its first connection as a reachability test and sends "List Servlet
 // Types" on it after a pause, then asks for each connector's and transformer's description.
 TEST_F(EngineServerTest, DesignerStartUpGetsTheCatalogue)
 {
-    ClientSocket socket(quickWaits());
+    ClientSocket socket(ShortWaits);
     socket.setAddress("127.0.0.1");
     socket.setPort(m_engine.designerPort);
     SocketObj client(&socket);

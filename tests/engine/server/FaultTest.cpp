@@ -1,10 +1,13 @@
 #include "engine/server/EngineServer.h"
 
 #include "platform/LibraryError.h"
-#include "tests/engine/EngineTestMessages.h"
-#include "tests/engine/server/RunningEngine.h"
+#include "tests/support/EngineTestMessages.h"
+#include "tests/engine/server/InProcessEngine.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -15,7 +18,7 @@ struct FaultCase {
     SocketMsg::Entries fault;
     SocketMsg request;
     SocketMsg expected; // the whole reply as the client stores it
-    SocketWaits waits = quickWaits();
+    SocketWaits waits = ShortWaits;
 };
 
 void PrintTo(const FaultCase &row, std::ostream *out)
@@ -39,7 +42,7 @@ const SocketMsg Success { { "sysResultStatus", "0" } };
 class FaultKindTest : public testing::TestWithParam<FaultCase>
 {
 protected:
-    RunningEngine m_engine;
+    InProcessEngine m_engine;
 };
 
 TEST_P(FaultKindTest, ClientHoldsWhatTheFaultMakesOfTheReply)
@@ -65,18 +68,18 @@ const FaultCase faultCases[] = {
     { "RefuseWithoutText", { { "sysFault", "refuse" } }, lockRequest(),
         SocketMsg { { "sysResultStatus", "-1" } } },
     { "SlowPastTheClientsWaitReadsAsEmpty", { { "sysFault", "slow" }, { "sysDelayMs", "700" } },
-        lockRequest(), Nothing, quickWaits(200) },
+        lockRequest(), Nothing, shortWaitsWith(200ms) },
     { "SlowButInTimeIsNormal", { { "sysFault", "slow" }, { "sysDelayMs", "150" } }, lockRequest(),
-        Success, quickWaits(3000) },
+        Success, shortWaitsWith(3000ms) },
     { "SilentReadsAsEmpty", { { "sysFault", "silent" } }, lockRequest(), Nothing,
-        quickWaits(200, 100) },
+        shortWaitsWith(200ms, 100ms) },
     { "OddCountIsDropped", { { "sysFault", "odd-count" } }, lockRequest(), Nothing },
     { "NoEndMarkWithEvenCountKeepsThePairs", { { "sysFault", "no-end-mark" } }, lockRequest(),
         Success },
     { "NoEndMarkWithOddCountIsDropped", { { "sysFault", "no-end-mark-odd" } }, lockRequest(),
         Nothing },
     { "DripPauseShiftsThePairing", { { "sysFault", "drip" }, { "sysDelayMs", "600" } },
-        lockRequest(), Nothing, quickWaits(2000, 400) },
+        lockRequest(), Nothing, shortWaitsWith(2000ms, 400ms) },
     { "DropReadsAsEmpty", { { "sysFault", "drop" } }, lockRequest(), Nothing },
     { "CannedPairsReplaceTheReply",
         { { "sysFault", "canned" }, { "ReplyKey0", "sysModelName0" }, { "ReplyValue0", "x" },
@@ -94,15 +97,14 @@ const FaultCase faultCases[] = {
         SocketMsg { { "a", "2" } } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultKindTest, testing::ValuesIn(faultCases),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultKindTest, testing::ValuesIn(faultCases), rowName);
 
 class FaultPlanTest : public testing::Test
 {
 protected:
     SocketMsg modelState() { return exchange(m_engine.monitorPort, monitorRequest("List Models")); }
 
-    RunningEngine m_engine;
+    InProcessEngine m_engine;
 };
 
 TEST_F(FaultPlanTest, ResetClosesTheConnectionAbortively)
@@ -164,7 +166,7 @@ struct BadFault {
 class BadFaultTest : public testing::TestWithParam<BadFault>
 {
 protected:
-    RunningEngine m_engine;
+    InProcessEngine m_engine;
 };
 
 TEST_P(BadFaultTest, IsRefusedAndNotArmed)
@@ -188,7 +190,6 @@ const BadFault badFaults[] = {
         "sysRawHex takes pairs of hex digits" },
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, BadFaultTest, testing::ValuesIn(badFaults),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, BadFaultTest, testing::ValuesIn(badFaults), rowName);
 
 } // namespace

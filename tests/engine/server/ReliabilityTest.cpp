@@ -1,14 +1,17 @@
 #include "engine/server/EngineServer.h"
 
 #include "platform/LibraryError.h"
-#include "tests/engine/EngineTestMessages.h"
-#include "tests/engine/server/RunningEngine.h"
+#include "tests/support/EngineTestMessages.h"
+#include "tests/engine/server/InProcessEngine.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -36,7 +39,7 @@ template <typename Condition> bool eventually(Condition condition)
 // the server closes. A failed write or read (the server closed first) ends the reading.
 std::string sendRaw(int port, const std::string &bytes, bool closeAfterSending)
 {
-    ClientSocket socket(quickWaits(3000, 3000));
+    ClientSocket socket(shortWaitsWith(3000ms, 3000ms));
     socket.setAddress("127.0.0.1");
     socket.setPort(port);
     socket.open();
@@ -75,7 +78,7 @@ void PrintTo(const BadInput &row, std::ostream *out)
 class BadInputTest : public testing::TestWithParam<BadInput>
 {
 protected:
-    RunningEngine m_engine { tightLimits() };
+    InProcessEngine m_engine { tightLimits() };
 };
 
 TEST_P(BadInputTest, IsHandledCleanlyAndTheServerServesOn)
@@ -110,12 +113,11 @@ const BadInput badInputs[] = {
             { "sysResultStatus", "-1" }, { "sysResultString", "Missing sysRequest" } }) },
 };
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, testing::ValuesIn(badInputs),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, testing::ValuesIn(badInputs), rowName);
 
 TEST(ReliabilityTest, LargeScriptUnderTheLimitIsRegisteredWhole)
 {
-    RunningEngine engine;
+    InProcessEngine engine;
     std::string script = "Big:";
     for (int i = 0; i < 20000; ++i)
         script += "\r\n     line " + std::to_string(i) + " of a long generated script";
@@ -133,7 +135,7 @@ std::vector<std::unique_ptr<ClientSocket>> openIdle(int port, int count)
 {
     std::vector<std::unique_ptr<ClientSocket>> sockets;
     for (int i = 0; i < count; ++i) {
-        sockets.push_back(std::make_unique<ClientSocket>(quickWaits()));
+        sockets.push_back(std::make_unique<ClientSocket>(ShortWaits));
         sockets.back()->setAddress("127.0.0.1");
         sockets.back()->setPort(port);
         sockets.back()->open();
@@ -143,7 +145,7 @@ std::vector<std::unique_ptr<ClientSocket>> openIdle(int port, int count)
 
 TEST(ReliabilityTest, IdleConnectionsDoNotHoldUpOtherClients)
 {
-    RunningEngine engine;
+    InProcessEngine engine;
     auto idle = openIdle(engine.designerPort, 500);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 500; }));
     int answered = 0;
@@ -160,7 +162,7 @@ TEST(ReliabilityTest, ConnectionOverTheCapIsClosedWithoutReply)
 {
     ServerOptions options;
     options.maxConnections = 4;
-    RunningEngine engine(options);
+    InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
     EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")), SocketMsg {});
@@ -176,11 +178,11 @@ TEST(ReliabilityTest, ConnectionOverTheCapIsClosedWithoutReply)
 // Without MSG_NOSIGNAL the late write would raise SIGPIPE and end this whole test program.
 TEST(ReliabilityTest, LateReplyToAClientThatLeftIsHarmless)
 {
-    RunningEngine engine;
+    InProcessEngine engine;
     engine.control("StandIn Fault",
         { { "sysTarget", "Suspend Model" }, { "sysFault", "slow" }, { "sysDelayMs", "300" } });
     SocketMsg suspend = monitorRequest("Suspend Model", { { "sysModelName", "OrderEntry" } });
-    EXPECT_EQ(exchange(engine.monitorPort, suspend, quickWaits(20)), SocketMsg {});
+    EXPECT_EQ(exchange(engine.monitorPort, suspend, shortWaitsWith(20ms)), SocketMsg {});
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
     EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelState0"),
         "Suspended");
@@ -190,7 +192,7 @@ TEST(ReliabilityTest, LateReplyToAClientThatLeftIsHarmless)
 // model in the state it last set.
 TEST(ReliabilityTest, ConcurrentClientsChangingModelsSeeConsistentReplies)
 {
-    RunningEngine engine;
+    InProcessEngine engine;
     constexpr int Clients = 32;
     for (int k = 0; k < Clients; ++k) {
         std::string name = "Model" + std::to_string(k);

@@ -1,4 +1,5 @@
 #include "monitor/console/ConnectionTarget.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PortText,
         PortCase { "DigitsThenLetters", "12ab", 12 }, PortCase { "OnlyBlanks", "    ", 0 },
         PortCase { "FourDigits", "4000", 4000 }, PortCase { "Empty", "", 0 },
         PortCase { "BlankInside", "40 0", 40 }, PortCase { "LetterFirst", "a123", 0 }),
-    [](const testing::TestParamInfo<PortCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(HostText, DigitFirstIsAnAddressAnythingElseAHostName)
 {

@@ -8,9 +8,10 @@
 #include "monitor/console/EngineRequest.h"
 #include "monitor/console/RuntimeConsole.h"
 #include "platform/qt/Latin1Text.h"
-#include "tests/platform/qt/ScopedVariable.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/ShortWaits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,10 +25,6 @@
 #include <memory>
 #include <ostream>
 #include <random>
-
-inline constexpr SocketWaits ConsoleTestWaits { std::chrono::milliseconds(200),
-    std::chrono::milliseconds(200), std::chrono::milliseconds(1000),
-    std::chrono::milliseconds(1000) };
 
 // What the Status and Configuration pages show of the engine, compared as one value.
 struct ShownState {
@@ -84,7 +81,7 @@ class ConsoleFixture : public testing::Test
 protected:
     ConsoleFixture()
     {
-        dialog.ClientSocket1.setWaits(ConsoleTestWaits);
+        dialog.ClientSocket1.setWaits(ShortWaits);
         dialog.show();
     }
 

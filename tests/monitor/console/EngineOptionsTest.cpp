@@ -1,6 +1,7 @@
 #include "monitor/console/EngineRequest.h"
 
 #include "tests/monitor/console/ConsoleFixture.h"
+#include "tests/support/RowName.h"
 
 #include <QTabWidget>
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, OptionBox,
         BoxCase { "Audit", &TPagesDlg::CheckBox2, "Audit" },
         BoxCase { "RestartConnectors", &TPagesDlg::CheckBox3, "Re-start Connectors" },
         BoxCase { "HaltOnFailure", &TPagesDlg::CheckBox5, "Halt On Failure" }),
-    [](const testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(EngineOptionsTest, HaltOnFailureSendsTheCountAsTyped)
 {
@@ -229,6 +230,4 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ClickInActiveWindow,
             { { "Transaction Mode", "True" } }, true },
         ActiveClickCase { "TickingMailSendsAddressThenFlag", &TPagesDlg::CheckBox4,
             { { "EMail", "ops@example.org" }, { "Email On Failure", "True" } }, true }),
-    [](const testing::TestParamInfo<ActiveClickCase> &info) {
-        return std::string(info.param.name);
-    });
+    rowName);

@@ -3,6 +3,7 @@
 #include "platform/LibraryError.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "widgets/BusyAnimation.h"
+#include "tests/support/RowName.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, RequestOnTheWire,
             envelopeWith("sysEngineState\0Run\0"s, "Set Engine State") },
         WireCase { "StopEngine", [](EngineRequest &r) { r.StopEngine(); },
             envelopeWith("sysEngineState\0Halt\0"s, "Set Engine State") }),
-    [](const testing::TestParamInfo<WireCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 namespace
 {
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, RequestErrorBox,
         ErrorBoxCase { "LeadingBlankIsNotMinusOne", { { "sysResultStatus", " -1" } }, {} },
         ErrorBoxCase { "TrailingBlankIsNotMinusOne", { { "sysResultStatus", "-1 " } }, {} },
         ErrorBoxCase { "NoStatusAtAll", { { "sysResultString", "engine busy" } }, {} }),
-    [](const testing::TestParamInfo<ErrorBoxCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(EngineRequestTest, BusyWhileWaitingAndIdleAfterwards)
 {
@@ -241,7 +242,7 @@ TEST_F(EngineRequestTest, ReplyLaterThanTheWaitReadsAsEmptyWithoutABox)
     EngineRequest &request = makeRequestLayer();
     server->script(
         ScriptedReply::message({ { "sysEngineState", "Run" }, { "sysResultStatus", "-1" } })
-            .after(ConsoleTestWaits.data + 500ms));
+            .after(ShortWaits.data + 500ms));
 
     request.GetEngineState();
 

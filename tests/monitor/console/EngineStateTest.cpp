@@ -2,6 +2,7 @@
 
 #include "platform/LibraryError.h"
 #include "tests/monitor/console/ConsoleFixture.h"
+#include "tests/support/RowName.h"
 
 #include <QTreeWidget>
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, EngineStateShown,
         StateCase { "LockOnlyForExactTrue",
             { { "sysConsoleLock", "true" }, { "sysEngineState", "Run" } },
             { "Stop Engine", "Running since ", "", "", "", "", 3, "------", "", "" } }),
-    [](const testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(EngineStateTest, ShowingTheStateSendsNothingBack)
 {
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ConsoleLockedByAnother,
                             { "sysEngineState", "Run" } },
                         "Console is Locked by ops-2" },
         LockCase { "HolderMissing", { { "sysConsoleLock", "True" } }, "Console is Locked by " }),
-    [](const testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(EngineStateTest, FailureReplyShowsTheBoxThenAHaltedEngine)
 {

@@ -6,6 +6,7 @@
 #include "platform/qt/SlotGuard.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "widgets/BusyAnimation.h"
+#include "tests/support/RowName.h"
 
 #include <QMenu>
 #include <QStatusBar>
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageEntry,
     testing::Values(PageEntryCase { "ConnectorManagement", "TabSheet4", "TreeList2" },
         PageEntryCase { "NodeManagement", "TabSheet7", "TreeList4" },
         PageEntryCase { "TransformerManagement", "TabSheet10", "TreeList3" }),
-    [](const testing::TestParamInfo<PageEntryCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(RuntimeConsoleTest, EscapeLeavesOnlyWhileExitCanBePressed)
 {
@@ -294,4 +295,4 @@ INSTANTIATE_TEST_SUITE_P(Hints, ControlHint,
         HintCase { "Exit", "CancelBtn", "Press to leave the Kestrow." },
         HintCase { "StatusBar", "StatusBar1",
             "Will display various messages of Engine state and error information." }),
-    [](const testing::TestParamInfo<HintCase> &info) { return std::string(info.param.name); });
+    rowName);

@@ -1,6 +1,7 @@
 #include "monitor/views/ReplyRows.h"
 
 #include "model/SocketMsg.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ServletGrouping,
             { { "h", { "B", "b", "\xe9" } } } },
         GroupingCase { "ServletNamedLikeAHostIsNotThatHost", { { "h1", "h2" }, { "A", "h1" } },
             false, { { "h2", { "h1" } }, { "h1", { "A" } } } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(ReplyRows, ServletEntriesEndAtAGapAndAMissingHostIsEmpty)
 {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, RunStatus,
         RunStatusCase {
             "EmptyValueIsStopped", { { "sysRunStatus", "" } }, RunStatusImage::Stopped },
         RunStatusCase { "MissingKeyIsNoImage", {}, RunStatusImage::None }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(ReplyRows, StatusRowsSortByCodeUnitsWithRequestsReceivedInItsPlace)
 {

@@ -2,7 +2,7 @@
 
 #include "platform/qt/IniFile.h"
 #include "platform/qt/Latin1Text.h"
-#include "tests/platform/qt/ScopedVariable.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/RecordingPrompter.h"
 
 #include <QDialog>

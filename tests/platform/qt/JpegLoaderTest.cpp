@@ -1,4 +1,5 @@
 #include "platform/qt/JpegLoader.h"
+#include "tests/support/RowName.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -140,8 +141,7 @@ const BadJpegRow badJpegRows[] = {
         } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Corrupt, UnreadableJpegTest, testing::ValuesIn(badJpegRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Corrupt, UnreadableJpegTest, testing::ValuesIn(badJpegRows), rowName);
 
 struct LargePictureRow {
     const char *name;
@@ -173,8 +173,7 @@ const LargePictureRow largePictureRows[] = {
     { "JustOverTheBoundIsRefused", 9500, false }, // 270,750,000 bytes
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LargeJpegTest, testing::ValuesIn(largePictureRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeJpegTest, testing::ValuesIn(largePictureRows), rowName);
 
 TEST(JpegLoaderTest, FileIsReadFromDisk)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
+#include "tests/support/RowName.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, QtPrompterBox,
         BoxCase { "YesNoCancelAnsweredYes", PromptButtons::YesNoCancel, PromptIcon::Question,
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
             QMessageBox::Yes, PromptAnswer::Yes }),
-    [](const testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(QtPrompter, EmptyCaptionShowsTheApplicationsName)
 {

@@ -1,6 +1,7 @@
 #include "platform/qt/SettingsLocation.h"
 
-#include "tests/platform/qt/ScopedVariable.h"
+#include "tests/support/ScopedVariable.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -38,4 +39,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, SettingsLocationTest,
         LocationCase {
             "RelativeConfigHomeIsIgnored", nullptr, "cfg", "/home/ops/.config/kestrow.INI" },
         LocationCase { "DefaultUnderHome", nullptr, nullptr, "/home/ops/.config/kestrow.INI" }),
-    [](const testing::TestParamInfo<LocationCase> &info) { return std::string(info.param.name); });
+    rowName);

@@ -1,4 +1,5 @@
 #include "platform/qt/WindowPlacement.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,4 +38,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlacementRectParse,
         ParseCase { "Blanks", "1, 2,30,40", std::nullopt }, ParseCase { "Empty", "", std::nullopt },
         ParseCase { "NumberTooLarge", "1,2,99999999999,40", std::nullopt },
         ParseCase { "ZeroWidth", "5,5,5,40", std::nullopt }),
-    [](const testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
+    rowName);

@@ -10,22 +10,13 @@
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
 #include "platform/ClientSocket.h"
+#include "tests/support/ShortWaits.h"
 
 #include <chrono>
 #include <string>
 
-inline SocketWaits quickWaits(int dataMs = 2000, int readMs = 1000)
-{
-    SocketWaits waits;
-    waits.data = std::chrono::milliseconds(dataMs);
-    waits.read = std::chrono::milliseconds(readMs);
-    waits.write = std::chrono::milliseconds(1000);
-    waits.connect = std::chrono::milliseconds(2000);
-    return waits;
-}
-
 // One exchange as the programs make it: open, send, receive into an empty message, close.
-inline SocketMsg exchange(int port, const SocketMsg &request, SocketWaits waits = quickWaits())
+inline SocketMsg exchange(int port, const SocketMsg &request, SocketWaits waits = ShortWaits)
 {
     ClientSocket socket(waits);
     socket.setAddress("127.0.0.1");
@@ -42,17 +33,17 @@ inline SocketMsg exchange(int port, const SocketMsg &request, SocketWaits waits 
 // Connects and closes without a byte, as the monitor's request layer does when created.
 inline void probe(int port)
 {
-    ClientSocket socket(quickWaits());
+    ClientSocket socket(ShortWaits);
     socket.setAddress("127.0.0.1");
     socket.setPort(port);
     socket.open();
     socket.close();
 }
 
-class RunningEngine
+class InProcessEngine
 {
 public:
-    explicit RunningEngine(ServerOptions options = {}, const std::string &seed = "default")
+    explicit InProcessEngine(ServerOptions options = {}, const std::string &seed = "default")
         : m_host(loadSeed(seed, defaultSeedDirectory()), seed, defaultSeedDirectory())
         , m_server(m_host, options)
     {
@@ -63,7 +54,7 @@ public:
         m_server.start();
     }
 
-    ~RunningEngine() { m_server.stop(); }
+    ~InProcessEngine() { m_server.stop(); }
 
     SocketMsg control(const std::string &name, SocketMsg::Entries keys = {})
     {
