@@ -1,4 +1,5 @@
 #include "widgets/HtmlCellMarkup.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,6 @@ const MarkupCase Cases[] = {
         { text(R"(<IMG src="file:/etc/x.png">)") }, true },
 };
 
-INSTANTIATE_TEST_SUITE_P(Cells, HtmlCellMarkupTest, testing::ValuesIn(Cases),
-    [](const testing::TestParamInfo<MarkupCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cells, HtmlCellMarkupTest, testing::ValuesIn(Cases), rowName);
 
 } // namespace
