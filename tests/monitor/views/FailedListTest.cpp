@@ -1,6 +1,7 @@
 // The failed transaction list, its alarm light and its popup.
 
 #include "tests/monitor/views/ViewsFixture.h"
+#include "tests/support/RowName.h"
 
 #include <QAction>
 
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Listings, FailedListAlarm,
         AlarmCase { "NoFailureWhileRunningIsGreen", true, {}, 3 },
         AlarmCase {
             "RefusedEmptyListingFollowsTheButton", true, { { "sysResultStatus", "-1" } }, 3 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(ViewsFixture, FailedListShowsEachLineUpToTheFirstGap)
 {
