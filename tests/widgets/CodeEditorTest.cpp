@@ -4,6 +4,7 @@
 #include "widgets/CodeEditorDialogs.h"
 #include "widgets/CodeEditorGutter.h"
 #include "widgets/CodeEditorOptions.h"
+#include "tests/support/RowName.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,8 +187,7 @@ const KeyRow keyRows[] = {
     { "ArrowKeysChangeNothing", 3, 5, -1, Qt::Key_Right, Qt::NoModifier, false },
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, CodeEditorKeyTest, testing::ValuesIn(keyRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, CodeEditorKeyTest, testing::ValuesIn(keyRows), rowName);
 
 TEST_F(CodeEditorTest, EnterAtTheEndOfAFieldLineAddsAFreeLineBelow)
 {

@@ -1,4 +1,5 @@
 #include "widgets/FixedColumnRule.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,6 @@ const RuleRow ruleRows[] = {
     { "SelectionOfAWholeFreeLineIsAllowed", { 2, 0, 2, 6, false }, true },
 };
 
-INSTANTIATE_TEST_SUITE_P(Edits, FixedColumnRuleTest, testing::ValuesIn(ruleRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edits, FixedColumnRuleTest, testing::ValuesIn(ruleRows), rowName);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "widgets/ScriptSyntax.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,6 @@ const SyntaxRow syntaxRows[] = {
     { "EmptyLineHasNothing", u"", {} },
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, ScriptSyntaxTest, testing::ValuesIn(syntaxRows),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ScriptSyntaxTest, testing::ValuesIn(syntaxRows), rowName);
 
 } // namespace
