@@ -1,6 +1,6 @@
 #include "designer/TfrmAbout.h"
 
-#include "designer/ModalDialogs.h"
+#include "platform/qt/DialogRunner.h"
 #include "platform/qt/JpegLoader.h"
 
 #include <QFrame>

@@ -1,10 +1,8 @@
 #include "designer/UIMain.h"
 
-#include "designer/ActionHint.h"
 #include "designer/CatalogueLoader.h"
 #include "designer/DesignerMessages.h"
 #include "designer/DesignerSettings.h"
-#include "designer/ModalDialogs.h"
 #include "designer/TfrmAbout.h"
 #include "designer/TfrmDesignerOptions.h"
 #include "designer/TfrmSetupComms.h"
@@ -17,6 +15,8 @@
 #include "model/SocketObj.h"
 #include "platform/ClientSocket.h"
 #include "platform/Prompter.h"
+#include "platform/qt/ActionHint.h"
+#include "platform/qt/DialogRunner.h"
 #include "platform/qt/FormStorage.h"
 #include "platform/qt/Latin1Text.h"
 #include "platform/qt/SlotGuard.h"
@@ -240,6 +240,18 @@ void TfrmMain::connectCommands()
     bind(About1, &TfrmMain::About1Click);
 }
 
+// Save, the Debug menu and the design options are offered while the editor exists: switched on
+// here when this window makes it, and off when it goes.
+TfrmTransactionEditor *TfrmMain::openEditor()
+{
+    TfrmTransactionEditor *editor = getTransactionEditor(this);
+    if (editor != m_editor) {
+        setEditorCommandsAvailable(true);
+        connect(editor, &QObject::destroyed, this, [this] { setEditorCommandsAvailable(false); });
+    }
+    return editor;
+}
+
 void TfrmMain::setEditorCommandsAvailable(bool available)
 {
     aDesignEnvironmentOptions->setVisible(available);
@@ -346,7 +358,7 @@ void TfrmMain::ClientSocket1Error(int &errorCode)
 
 void TfrmMain::aNewTransactionExecute()
 {
-    m_editor = getTransactionEditor(this);
+    m_editor = openEditor();
     sendMessage(
         m_editor, WM_OPENTRANSACTION, 0, TransactionHandover(std::make_unique<TTransaction>()));
     m_editor->show();
@@ -359,7 +371,7 @@ void TfrmMain::aOpenTransactionExecute()
         return;
     m_saveFileName = *path;
     std::unique_ptr<TTransaction> transaction = readTransactionFile(*path);
-    m_editor = getTransactionEditor(this);
+    m_editor = openEditor();
     sendMessage(m_editor, WM_OPENTRANSACTION, 0, TransactionHandover(std::move(transaction)));
     m_editor->show();
 }

@@ -36,8 +36,6 @@ public:
     // the splash and builds both catalogues. A failure after the server was reached passes on.
     void FormCreate();
 
-    // Save, the Debug menu and the design options, offered while the editor exists.
-    void setEditorCommandsAvailable(bool available);
     bool isLoadingCatalogue() const { return m_loading; }
     ClientSocket &ClientSocket1() const { return *m_socket; }
 
@@ -95,6 +93,8 @@ private:
     void reportUnreachableServer();
     void loadCatalogue(SocketObj &client);
     void setLoading(bool loading);
+    TfrmTransactionEditor *openEditor();
+    void setEditorCommandsAvailable(bool available);
 
     std::unique_ptr<ClientSocket> m_socket;
     QPointer<TfrmTransactionEditor> m_editor;

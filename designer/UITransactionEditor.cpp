@@ -3,11 +3,12 @@
 #include "designer/DesignerMessages.h"
 #include "designer/DesignerSettings.h"
 #include "designer/FreeName.h"
+#include "designer/NodePanel.h"
 #include "designer/TransactionHandover.h"
-#include "designer/UIMain.h"
 #include "model/OBJTransaction.h"
 #include "platform/qt/FormStorage.h"
 #include "platform/qt/Latin1Text.h"
+#include "platform/qt/NamedWidget.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -43,7 +44,6 @@ TfrmTransactionEditor *existingTransactionEditor()
 
 TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     : QMainWindow(owner, Qt::Window)
-    , m_main(qobject_cast<TfrmMain *>(owner))
 {
     setObjectName(QStringLiteral("frmTransactionEditor"));
     setWindowTitle(QStringLiteral("Transaction Editor"));
@@ -56,16 +56,12 @@ TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     createMessageMap();
     createStorage();
     qApp->installEventFilter(this);
-    if (m_main)
-        m_main->setEditorCommandsAvailable(true);
 }
 
 TfrmTransactionEditor::~TfrmTransactionEditor()
 {
     // The windows that will point into the transactions (inspectors, statement editors, the
     // script viewer) are to be freed here, before the transactions go with m_transactions.
-    if (m_main)
-        m_main->setEditorCommandsAvailable(false);
 }
 
 TTransaction *TfrmTransactionEditor::currentTransaction() const
@@ -78,17 +74,14 @@ TTransaction *TfrmTransactionEditor::currentTransaction() const
 
 void TfrmTransactionEditor::createTabBar()
 {
-    Panel1 = new QToolBar(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named<QToolBar>(this, "Panel1");
     Panel1->setMovable(false);
     Panel1->setFloatable(false);
     Panel1->toggleViewAction()->setVisible(false);
-    Panel3 = new QWidget(Panel1);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3 = named<QWidget>(Panel1, "Panel3");
     Panel3->setFixedWidth(44);
     Panel1->addWidget(Panel3);
-    TabControl1 = new QTabBar(Panel1);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1 = named<QTabBar>(Panel1, "TabControl1");
     TabControl1->setExpanding(false);
     Panel1->addWidget(TabControl1);
     addToolBar(Qt::TopToolBarArea, Panel1);
@@ -99,8 +92,7 @@ void TfrmTransactionEditor::createTabBar()
 // then it is the white area the transaction is drawn on.
 void TfrmTransactionEditor::createCanvas()
 {
-    ScrollBox1 = new QWidget(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1 = named<QWidget>(this, "ScrollBox1");
     ScrollBox1->setAutoFillBackground(true);
     QPalette palette = ScrollBox1->palette();
     palette.setColor(QPalette::Window, colorFromTColor(m_canvasColor));
@@ -110,8 +102,7 @@ void TfrmTransactionEditor::createCanvas()
 
 void TfrmTransactionEditor::createStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = named<QStatusBar>(this, "StatusBar1");
     setStatusBar(StatusBar1);
 }
 
@@ -119,8 +110,7 @@ void TfrmTransactionEditor::createStatusBar()
 // Script..." (the script viewer) get their commands with those windows.
 void TfrmTransactionEditor::createPopupMenu1()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = named<QMenu>(this, "PopupMenu1");
     DeleteConnection1 = PopupMenu1->addAction(QStringLiteral("Delete Connection"));
     DeleteConnection1->setObjectName(QStringLiteral("DeleteConnection1"));
     DeleteConnection1->setVisible(false);
@@ -197,7 +187,7 @@ void TfrmTransactionEditor::WMOpenTransaction(const WindowMessageEvent &message)
         std::vector<std::string> taken;
         for (int i = 0; i < TabControl1->count(); ++i)
             taken.push_back(toStdString(TabControl1->tabText(i)));
-        transaction->setName(smallestFreeName("BusinessProcess", taken));
+        transaction->setName(smallestFreeName("BusinessProcess", taken, NameCase::Exact));
     }
     if (TabControl1->count() > 0)
         TabControl1Changing();
@@ -273,16 +263,58 @@ void TfrmTransactionEditor::showCaption()
         setWindowTitle(QStringLiteral("Lumivar - ") + toQString(current->getName()));
 }
 
-// Writing the panels' places back into their nodes belongs to the canvas; with no panels
-// on the canvas yet there is nothing to keep.
-void TfrmTransactionEditor::storeNodeGeometry()
+NodePanel *TfrmTransactionEditor::findObjectPanel(const TConnectableObject &node) const
 {
+    auto found = m_panels.find(&node);
+    return found == m_panels.end() ? nullptr : found->second;
 }
 
-// Freeing the shown panels and lines and building those of the current transaction belongs
-// to the canvas; with no panels yet there is nothing to rebuild.
+// Every panel's place goes back into its node before the canvas shows another tab.
+void TfrmTransactionEditor::storeNodeGeometry()
+{
+    for (const auto &[node, panel] : m_panels)
+        panel->storeGeometry();
+}
+
 void TfrmTransactionEditor::rebuildCanvas()
 {
+    freeCanvasControls();
+    if (TTransaction *current = currentTransaction())
+        showNodePanels(*current);
+}
+
+void TfrmTransactionEditor::freeCanvasControls()
+{
+    m_panels.clear();
+    const QList<QWidget *> controls
+        = ScrollBox1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto control = controls.rbegin(); control != controls.rend(); ++control)
+        delete *control;
+}
+
+// Kind by kind, each in code order: the order in which panels have always been stacked.
+void TfrmTransactionEditor::showNodePanels(TTransaction &transaction)
+{
+    auto show = [this](auto &collection) {
+        for (const auto &[code, node] : collection) {
+            NodePanel *panel = createObjectPanel(*node);
+            panel->setGeometry(
+                node->getLeft(), node->getTop(), node->getWidth(), node->getHeight());
+            panel->show();
+        }
+    };
+    show(transaction.getBusinessObjects());
+    show(transaction.getConditionalObjects());
+    show(transaction.getConnectors());
+    show(transaction.getTransformers());
+    show(transaction.getTextObjects());
+}
+
+NodePanel *TfrmTransactionEditor::createObjectPanel(TConnectableObject &node)
+{
+    auto *panel = new NodePanel(node, ScrollBox1); // owned by the canvas
+    m_panels[&node] = panel;
+    return panel;
 }
 
 void TfrmTransactionEditor::ApplicationEvents1Hint(const QString &longHint)

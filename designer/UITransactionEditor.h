@@ -5,8 +5,6 @@
 // window receives most of the designer's window messages. It owns the transactions of its
 // tabs and frees them when it goes. There is one editor at a time, made on first use by
 // getTransactionEditor; closing it frees it.
-//
-// While it exists the main window offers Save, the Debug menu and the design options.
 
 #include "widgets/ColorConversion.h"
 #include "platform/qt/WindowMessage.h"
@@ -15,9 +13,12 @@
 #include <QPointer>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class FormStorage;
+class NodePanel;
+class TConnectableObject;
 class QMenu;
 class QStatusBar;
 class QTabBar;
@@ -25,7 +26,6 @@ class QToolBar;
 class QAction;
 class TPersistentEx;
 class TTransaction;
-class TfrmMain;
 
 class TfrmTransactionEditor : public QMainWindow
 {
@@ -43,6 +43,8 @@ public:
     // The object the popup menu's commands act on: the current transaction after a popup
     // on the empty canvas or the window itself.
     TPersistentEx *selectedObject() const { return m_selectedObject; }
+    // The panel showing node on the canvas, or null when node has none.
+    NodePanel *findObjectPanel(const TConnectableObject &node) const;
     // Fills in PopupMenu1 for the empty canvas (or the window) and records the selection.
     void FormContextPopup();
 
@@ -84,6 +86,9 @@ private:
     void showCaption();
     void storeNodeGeometry();
     void rebuildCanvas();
+    void freeCanvasControls();
+    void showNodePanels(TTransaction &transaction);
+    NodePanel *createObjectPanel(TConnectableObject &node);
 
     MessageMap m_messages;
     std::vector<std::unique_ptr<TTransaction>> m_transactions; // one per tab, by tab index
@@ -91,7 +96,8 @@ private:
     bool m_addingTab = false;
     TColor m_canvasColor = clWhite;
     TPersistentEx *m_selectedObject = nullptr; // not owned
-    QPointer<TfrmMain> m_main;
+    // The panels on the canvas, by the node each shows; the canvas owns the panels.
+    std::unordered_map<const TConnectableObject *, NodePanel *> m_panels;
 };
 
 // The one editor, made with owner on first use.

@@ -10,28 +10,18 @@
 #include "platform/Prompter.h"
 #include "platform/TFiler.h"
 
-TBusinessObject::TBusinessObject()
-    : m_fields(std::make_unique<TBusinessObjectFieldCollection>())
-{
-}
-
-TBusinessObject::~TBusinessObject()
-{
-    m_fields->clear();
-}
-
 void TBusinessObject::readData(TReader &reader)
 {
     TConnectableObject::readData(reader);
     readStringList(reader, m_storedStrings);
-    m_fields->readData(reader);
+    m_fields.readData(reader);
 }
 
 void TBusinessObject::writeData(TWriter &writer) const
 {
     TConnectableObject::writeData(writer);
     writeStringList(writer, m_storedStrings);
-    m_fields->writeData(writer);
+    m_fields.writeData(writer);
 }
 
 void TBusinessObject::writeXML(TStream &stream) const
@@ -39,7 +29,7 @@ void TBusinessObject::writeXML(TStream &stream) const
     storeVersion(1);
     writeXMLStartTag(stream, className());
     writeXMLIdentity(stream);
-    m_fields->writeXML(stream);
+    m_fields.writeXML(stream);
     writeXMLEndTag(stream, className());
 }
 
@@ -66,7 +56,7 @@ void TBusinessObject::writeScriptCode(TStringList &script, TStringList &runLines
                     bound.object);
         }
     }
-    for (const auto &[code, field] : *m_fields)
+    for (const auto &[code, field] : m_fields)
         field->writeScriptCode(script);
     script.add("     }", this);
     script.add("");
@@ -86,6 +76,6 @@ void TBusinessObject::addConnectorObjectFields(const TConnectorObject &connector
             displayName + ":" + connectorObject.getName() + "." + field->getName());
         made->setServletDisplayName(displayName);
         made->setServletTypeName(typeName);
-        m_fields->add(std::move(made));
+        m_fields.add(std::move(made));
     }
 }

@@ -5,18 +5,14 @@
 // files). storedStrings is kept in files as it was read; nothing else uses it.
 
 #include "model/OBJConnectableObject.h"
+#include "model/Objbusinessobjectfield.h"
 #include "platform/TStringList.h"
-
-#include <memory>
 
 class TConnectorObject;
 
 class TBusinessObject : public TConnectableObject
 {
 public:
-    TBusinessObject();
-    ~TBusinessObject() override;
-
     static const char *staticClassName() { return "TBusinessObject"; }
     const char *className() const override { return staticClassName(); }
 
@@ -37,13 +33,14 @@ public:
     // boundObjects.
     void addConnectorObjectFields(const TConnectorObject &connectorObject);
 
-    TBusinessObjectFieldCollection &getFields() const { return *m_fields; }
+    TBusinessObjectFieldCollection &getFields() { return m_fields; }
+    const TBusinessObjectFieldCollection &getFields() const { return m_fields; }
     TStringList &getBoundObjects() { return m_boundObjects; }
     const TStringList &getBoundObjects() const { return m_boundObjects; }
     const TStringList &getStoredStrings() const { return m_storedStrings; }
 
 private:
     TStringList m_storedStrings;
-    std::unique_ptr<TBusinessObjectFieldCollection> m_fields;
+    TBusinessObjectFieldCollection m_fields;
     TStringList m_boundObjects;
 };

@@ -11,10 +11,8 @@ TConnectableObject::TConnectableObject(std::string code, std::string name)
 {
 }
 
-TConnectableObject::~TConnectableObject()
-{
-    m_connections.clear();
-}
+// Defined here, where the connection class the collection deletes is complete.
+TConnectableObject::~TConnectableObject() = default;
 
 void TConnectableObject::readData(TReader &reader)
 {

@@ -6,17 +6,16 @@
 // start-up fills it with setConnectorCollection.
 
 #include "model/OBJConnectableObject.h"
+#include "model/OBJConnectorObject.h"
+#include "model/OBJString.h"
+#include "model/Objservletparam.h"
 
 #include <memory>
-
-class TMyString;
 
 class TConnector : public TConnectableObject
 {
 public:
-    TConnector();
-    TConnector(std::string code, std::string name);
-    ~TConnector() override;
+    using TConnectableObject::TConnectableObject;
 
     static const char *staticClassName() { return "TConnector"; }
     const char *className() const override { return staticClassName(); }
@@ -27,13 +26,15 @@ public:
     void writeXML(TStream &stream) const override;
     RgbColor getColor() const override { return { 236, 236, 120 }; }
 
-    TConnectorObjectCollection &getConnectorObjects() const { return *m_connectorObjects; }
-    TServletParamCollection &getParams() const { return *m_params; }
+    TConnectorObjectCollection &getConnectorObjects() { return m_connectorObjects; }
+    const TConnectorObjectCollection &getConnectorObjects() const { return m_connectorObjects; }
+    TServletParamCollection &getParams() { return m_params; }
+    const TServletParamCollection &getParams() const { return m_params; }
 
 private:
-    std::unique_ptr<TConnectorObjectCollection> m_connectorObjects;
-    std::unique_ptr<TServletParamCollection> m_params;
-    std::unique_ptr<TMyString> m_myString;
+    TConnectorObjectCollection m_connectorObjects;
+    TServletParamCollection m_params;
+    TMyString m_myString;
 };
 
 // The connector catalogue; null until set.

@@ -6,31 +6,23 @@
 
 TConnectorObject::TConnectorObject(TConnector *owner, std::string code, std::string name)
     : TPersistentEx(std::move(code), std::move(name))
-    , m_fields(std::make_unique<TConnectorObjectFieldCollection>())
-    , m_methods(std::make_unique<TServletMethodCollection>())
     , m_owner(owner)
 {
-}
-
-TConnectorObject::~TConnectorObject()
-{
-    m_fields->clear();
-    m_methods->clear();
 }
 
 void TConnectorObject::readData(TReader &reader)
 {
     TPersistentEx::readData(reader);
-    m_fields->readData(reader);
-    m_methods->readData(reader);
+    m_fields.readData(reader);
+    m_methods.readData(reader);
 }
 
 void TConnectorObject::writeData(TWriter &writer) const
 {
     storeVersion(0);
     TPersistentEx::writeData(writer);
-    m_fields->writeData(writer);
-    m_methods->writeData(writer);
+    m_fields.writeData(writer);
+    m_methods.writeData(writer);
 }
 
 void TConnectorObject::writeXML(TStream &stream) const
@@ -38,7 +30,7 @@ void TConnectorObject::writeXML(TStream &stream) const
     storeVersion(1);
     writeXMLStartTag(stream, className());
     writeXMLIdentity(stream);
-    m_fields->writeXML(stream);
-    m_methods->writeXML(stream);
+    m_fields.writeXML(stream);
+    m_methods.writeXML(stream);
     writeXMLEndTag(stream, className());
 }

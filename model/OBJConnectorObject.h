@@ -6,14 +6,13 @@
 
 #include "model/OBJPersistentEx.h"
 #include "model/OBJPersistentExList.h"
-
-#include <memory>
+#include "model/Objconnectorobjectfield.h"
+#include "model/Objservletmethod.h"
 
 class TConnectorObject : public TPersistentEx
 {
 public:
     TConnectorObject(TConnector *owner, std::string code, std::string name);
-    ~TConnectorObject() override;
 
     static const char *staticClassName() { return "TConnectorObject"; }
     const char *className() const override { return staticClassName(); }
@@ -23,13 +22,15 @@ public:
     // Sets the version to 1 and renders the identity, fields and methods.
     void writeXML(TStream &stream) const override;
 
-    TConnectorObjectFieldCollection &getFields() const { return *m_fields; }
-    TServletMethodCollection &getMethods() const { return *m_methods; }
+    TConnectorObjectFieldCollection &getFields() { return m_fields; }
+    const TConnectorObjectFieldCollection &getFields() const { return m_fields; }
+    TServletMethodCollection &getMethods() { return m_methods; }
+    const TServletMethodCollection &getMethods() const { return m_methods; }
     TConnector *getOwner() const { return m_owner; }
     void setOwner(TConnector *owner) { m_owner = owner; }
 
 private:
-    std::unique_ptr<TConnectorObjectFieldCollection> m_fields;
-    std::unique_ptr<TServletMethodCollection> m_methods;
+    TConnectorObjectFieldCollection m_fields;
+    TServletMethodCollection m_methods;
     TConnector *m_owner = nullptr; // not owned
 };

@@ -120,47 +120,29 @@ private:
 
 } // namespace
 
-TTransaction::TTransaction()
-    : m_businessObjects(std::make_unique<TBusinessObjectCollection>())
-    , m_connectors(std::make_unique<TConnectorCollection>())
-    , m_textObjects(std::make_unique<TTextObjectCollection>())
-    , m_conditionalObjects(std::make_unique<TConditionalObjectCollection>())
-    , m_transformers(std::make_unique<TTransformerCollection>())
-{
-}
-
-TTransaction::~TTransaction()
-{
-    m_businessObjects->clear();
-    m_connectors->clear();
-    m_textObjects->clear();
-    m_conditionalObjects->clear();
-    m_transformers->clear();
-}
-
 void TTransaction::readData(TReader &reader)
 {
     TConnectableObject::readData(reader);
     showReadStep("Hello1");
-    m_businessObjects->readData(reader);
+    m_businessObjects.readData(reader);
     showReadStep("Hello2");
-    m_connectors->readData(reader);
+    m_connectors.readData(reader);
     showReadStep("Hello3");
-    m_textObjects->readData(reader);
+    m_textObjects.readData(reader);
     showReadStep("Hello4");
-    m_conditionalObjects->readData(reader);
+    m_conditionalObjects.readData(reader);
     showReadStep("Hello5");
-    m_transformers->readData(reader);
+    m_transformers.readData(reader);
 }
 
 void TTransaction::writeData(TWriter &writer) const
 {
     TConnectableObject::writeData(writer);
-    m_businessObjects->writeData(writer);
-    m_connectors->writeData(writer);
-    m_textObjects->writeData(writer);
-    m_conditionalObjects->writeData(writer);
-    m_transformers->writeData(writer);
+    m_businessObjects.writeData(writer);
+    m_connectors.writeData(writer);
+    m_textObjects.writeData(writer);
+    m_conditionalObjects.writeData(writer);
+    m_transformers.writeData(writer);
 }
 
 void TTransaction::writeXML(TStream &stream) const
@@ -169,11 +151,11 @@ void TTransaction::writeXML(TStream &stream) const
     writeXMLStartTag(stream, className());
     writeXMLIdentity(stream);
     writeXMLEndTag(stream, className());
-    m_businessObjects->writeXML(stream);
-    m_connectors->writeXML(stream);
-    m_textObjects->writeXML(stream);
-    m_conditionalObjects->writeXML(stream);
-    m_transformers->writeXML(stream);
+    m_businessObjects.writeXML(stream);
+    m_connectors.writeXML(stream);
+    m_textObjects.writeXML(stream);
+    m_conditionalObjects.writeXML(stream);
+    m_transformers.writeXML(stream);
 }
 
 void TTransaction::writeScriptCode(TStringList &script)
@@ -183,9 +165,9 @@ void TTransaction::writeScriptCode(TStringList &script)
     script.add(getName() + ":", this);
     script.add("{");
     TStringList runLines;
-    for (const auto &[code, businessObject] : *m_businessObjects)
+    for (const auto &[code, businessObject] : m_businessObjects)
         businessObject->writeScriptCode(script, runLines);
-    for (const auto &[code, conditional] : *m_conditionalObjects)
+    for (const auto &[code, conditional] : m_conditionalObjects)
         conditional->writeScriptCode(script);
     script.addStrings(runLines);
     script.add("}");
@@ -199,11 +181,11 @@ void TTransaction::readScriptCode(const std::string &line)
 void TTransaction::linkReferences()
 {
     std::vector<TConnectableObject *> nodes;
-    appendNodes(*m_businessObjects, nodes);
-    appendNodes(*m_conditionalObjects, nodes);
-    appendNodes(*m_connectors, nodes);
-    appendNodes(*m_transformers, nodes);
-    appendNodes(*m_textObjects, nodes);
+    appendNodes(m_businessObjects, nodes);
+    appendNodes(m_conditionalObjects, nodes);
+    appendNodes(m_connectors, nodes);
+    appendNodes(m_transformers, nodes);
+    appendNodes(m_textObjects, nodes);
     NodeIndex index(nodes);
     for (TConnectableObject *holder : nodes) {
         for (const auto &[code, connection] : holder->getConnections()) {
@@ -217,7 +199,7 @@ void TTransaction::linkReferences()
             connection->setColor(NodeColors::Silver);
         }
     }
-    for (const auto &[code, connector] : *m_connectors) {
+    for (const auto &[code, connector] : m_connectors) {
         for (const auto &[objectCode, connectorObject] : connector->getConnectorObjects())
             connectorObject->setOwner(connector.get());
     }

@@ -5,16 +5,16 @@
 // a collection ordered by code. readData and writeData are the transaction file; after
 // readData the caller runs linkReferences so that connections find their nodes again.
 
+#include "model/OBJBusinessObject.h"
+#include "model/OBJConditionalObject.h"
 #include "model/OBJConnectableObject.h"
-
-#include <memory>
+#include "model/OBJConnector.h"
+#include "model/OBJTextObject.h"
+#include "model/OBJTransformer.h"
 
 class TTransaction : public TConnectableObject
 {
 public:
-    TTransaction();
-    ~TTransaction() override;
-
     static const char *staticClassName() { return "TTransaction"; }
     const char *className() const override { return staticClassName(); }
 
@@ -37,18 +37,26 @@ public:
     // A connection whose far end is not found keeps null ends.
     void linkReferences();
 
-    TBusinessObjectCollection &getBusinessObjects() const { return *m_businessObjects; }
-    TConnectorCollection &getConnectors() const { return *m_connectors; }
-    TTextObjectCollection &getTextObjects() const { return *m_textObjects; }
-    TConditionalObjectCollection &getConditionalObjects() const { return *m_conditionalObjects; }
-    TTransformerCollection &getTransformers() const { return *m_transformers; }
+    TBusinessObjectCollection &getBusinessObjects() { return m_businessObjects; }
+    const TBusinessObjectCollection &getBusinessObjects() const { return m_businessObjects; }
+    TConnectorCollection &getConnectors() { return m_connectors; }
+    const TConnectorCollection &getConnectors() const { return m_connectors; }
+    TTextObjectCollection &getTextObjects() { return m_textObjects; }
+    const TTextObjectCollection &getTextObjects() const { return m_textObjects; }
+    TConditionalObjectCollection &getConditionalObjects() { return m_conditionalObjects; }
+    const TConditionalObjectCollection &getConditionalObjects() const
+    {
+        return m_conditionalObjects;
+    }
+    TTransformerCollection &getTransformers() { return m_transformers; }
+    const TTransformerCollection &getTransformers() const { return m_transformers; }
 
 private:
-    std::unique_ptr<TBusinessObjectCollection> m_businessObjects;
-    std::unique_ptr<TConnectorCollection> m_connectors;
-    std::unique_ptr<TTextObjectCollection> m_textObjects;
-    std::unique_ptr<TConditionalObjectCollection> m_conditionalObjects;
-    std::unique_ptr<TTransformerCollection> m_transformers;
+    TBusinessObjectCollection m_businessObjects;
+    TConnectorCollection m_connectors;
+    TTextObjectCollection m_textObjects;
+    TConditionalObjectCollection m_conditionalObjects;
+    TTransformerCollection m_transformers;
 };
 
 // Generate Command Script without the viewer: the notes without connections (indent 0, each

@@ -16,37 +16,18 @@ std::unique_ptr<TTransformerCollection> &transformerCatalogue()
 
 } // namespace
 
-TTransformer::TTransformer()
-    : m_params(std::make_unique<TServletParamCollection>())
-    , m_methods(std::make_unique<TServletMethodCollection>())
-{
-}
-
-TTransformer::TTransformer(std::string code, std::string name)
-    : TConnectableObject(std::move(code), std::move(name))
-    , m_params(std::make_unique<TServletParamCollection>())
-    , m_methods(std::make_unique<TServletMethodCollection>())
-{
-}
-
-TTransformer::~TTransformer()
-{
-    m_params->clear();
-    m_methods->clear();
-}
-
 void TTransformer::readData(TReader &reader)
 {
     TConnectableObject::readData(reader);
-    m_params->readData(reader);
-    m_methods->readData(reader);
+    m_params.readData(reader);
+    m_methods.readData(reader);
 }
 
 void TTransformer::writeData(TWriter &writer) const
 {
     TConnectableObject::writeData(writer);
-    m_params->writeData(writer);
-    m_methods->writeData(writer);
+    m_params.writeData(writer);
+    m_methods.writeData(writer);
 }
 
 void TTransformer::writeXML(TStream &) const

@@ -6,15 +6,15 @@
 // start-up fills it with setTransformerCollection.
 
 #include "model/OBJConnectableObject.h"
+#include "model/Objservletmethod.h"
+#include "model/Objservletparam.h"
 
 #include <memory>
 
 class TTransformer : public TConnectableObject
 {
 public:
-    TTransformer();
-    TTransformer(std::string code, std::string name);
-    ~TTransformer() override;
+    using TConnectableObject::TConnectableObject;
 
     static const char *staticClassName() { return "TTransformer"; }
     const char *className() const override { return staticClassName(); }
@@ -26,12 +26,14 @@ public:
     // Shows its debug box and appends nothing; the script never asks a transformer.
     void writeScriptCode(TStringList &script) override;
 
-    TServletParamCollection &getParams() const { return *m_params; }
-    TServletMethodCollection &getMethods() const { return *m_methods; }
+    TServletParamCollection &getParams() { return m_params; }
+    const TServletParamCollection &getParams() const { return m_params; }
+    TServletMethodCollection &getMethods() { return m_methods; }
+    const TServletMethodCollection &getMethods() const { return m_methods; }
 
 private:
-    std::unique_ptr<TServletParamCollection> m_params;
-    std::unique_ptr<TServletMethodCollection> m_methods;
+    TServletParamCollection m_params;
+    TServletMethodCollection m_methods;
 };
 
 // The transformer catalogue; null until set.

@@ -4,8 +4,9 @@
 // objectName, labels, buttons and trees in the console's look, and the console's two base
 // colours. They only build; nothing here keeps state.
 
+#include "platform/qt/NamedWidget.h"
+
 #include <QColor>
-#include <QLatin1String>
 #include <QString>
 
 class QPushButton;
@@ -20,12 +21,7 @@ namespace ConsoleControls
 inline const QColor YellowBase(255, 255, 166);
 inline const QColor GreyBase(224, 224, 224);
 
-template <typename T> T *named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using ::named;
 
 void setBase(QWidget *widget, const QColor &colour);
 QLabel *label(QWidget *parent, const char *name, const QString &text);

@@ -4,6 +4,7 @@
 #include "monitor/console/EngineRequest.h"
 #include "monitor/console/GuardLabels.h"
 #include "monitor/console/RuntimeConsole.h"
+#include "platform/qt/DialogRunner.h"
 #include "platform/qt/Latin1Text.h"
 #include "platform/qt/SlotGuard.h"
 #include "widgets/BusyAnimation.h"
@@ -66,7 +67,7 @@ void TForm1::StartApp()
     hide();
     Timer1.stop();
     showConsoleDisconnected();
-    m_pagesDlg.exec();
+    runDialog(m_pagesDlg);
     releaseLockAtExit();
     close();
     // The exit code is 0 whatever the release did.

@@ -4,13 +4,13 @@
 // temporary folder), the recording prompter, a dialog runner, a clock moved by hand (object
 // codes never wait for a real second), and, afterwards, no editor and no catalogues left.
 
-#include "designer/ModalDialogs.h"
 #include "designer/UIMain.h"
 #include "designer/UITransactionEditor.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
 #include "platform/ClientSocket.h"
 #include "platform/Clock.h"
+#include "platform/qt/DialogRunner.h"
 #include "tests/support/ScopedVariable.h"
 #include "tests/support/RecordingPrompter.h"
 #include "tests/support/ShortWaits.h"

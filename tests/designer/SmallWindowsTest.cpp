@@ -1,13 +1,13 @@
 // The about, busy and designer options windows.
 
-#include "widgets/ColorComboBox.h"
 #include "designer/DesignerMessages.h"
-#include "designer/ModalDialogs.h"
 #include "designer/TfrmAbout.h"
 #include "designer/TfrmAnimateLoad.h"
 #include "designer/TfrmDesignerOptions.h"
+#include "platform/qt/DialogRunner.h"
 #include "platform/qt/WindowMessage.h"
 #include "tests/support/RowName.h"
+#include "widgets/ColorComboBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "designer/UITransactionEditor.h"
 
 #include "designer/DesignerMessages.h"
+#include "designer/NodePanel.h"
 #include "designer/TransactionHandover.h"
 #include "model/OBJTransaction.h"
 #include "platform/qt/WindowMessage.h"
@@ -220,4 +221,32 @@ TEST_F(TransactionEditorTest, PlacementIsStoredWhenTheEditorCloses)
     std::string ini = readIni();
     EXPECT_NE(ini.find("[TfrmTransactionEditor]"), std::string::npos);
     EXPECT_NE(ini.find("NormPos=40,50,740,450"), std::string::npos) << ini;
+}
+
+TEST_F(TransactionEditorTest, EachTabShowsItsNodesAndKeepsTheirMovedPlaces)
+{
+    auto first = storedTransaction("1", "First");
+    auto node = std::make_unique<TBusinessObject>();
+    node->setCode("10");
+    node->setName("BusinessObject1");
+    node->setLeft(20);
+    node->setTop(30);
+    node->setWidth(150);
+    node->setHeight(52);
+    TBusinessObject *shown = first->getBusinessObjects().add(std::move(node));
+    open(std::move(first));
+    NodePanel *panel = editor.findObjectPanel(*shown);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(20, 30, 150, 52));
+    EXPECT_EQ(panel->objectName(), QStringLiteral("BusinessObject1"));
+
+    panel->setGeometry(60, 70, 200, 90);
+    open(storedTransaction("2", "Second"));
+    EXPECT_EQ(editor.findObjectPanel(*shown), nullptr);
+    editor.TabControl1->setCurrentIndex(0);
+
+    EXPECT_EQ((QRect(shown->getLeft(), shown->getTop(), shown->getWidth(), shown->getHeight())),
+        QRect(60, 70, 200, 90));
+    ASSERT_NE(editor.findObjectPanel(*shown), nullptr);
+    EXPECT_EQ(editor.findObjectPanel(*shown)->geometry(), QRect(60, 70, 200, 90));
 }

@@ -1,4 +1,4 @@
-#include "designer/ActionHint.h"
+#include "platform/qt/ActionHint.h"
 
 #include <QAction>
 #include <QString>

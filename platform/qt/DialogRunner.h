@@ -1,6 +1,6 @@
 #pragma once
 
-// The one way the designer shows a window modally. The program runs QDialog::exec; a test
+// The one way both programs show a window modally. The program runs QDialog::exec; a test
 // installs a runner that fills in the dialog's fields and answers it, so no test waits on a
 // person. Message boxes and file dialogs go through the prompter instead.
 

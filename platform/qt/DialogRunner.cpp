@@ -1,4 +1,4 @@
-#include "designer/ModalDialogs.h"
+#include "platform/qt/DialogRunner.h"
 
 #include <QDialog>
 
