@@ -1,0 +1,294 @@
+#include "widgets/PropertyGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> paths(const PropertyGrid &grid)
+{
+    std::vector<std::string> all;
+    for (PropertyItem *row : grid.rows())
+        all.push_back(row->path());
+    return all;
+}
+
+TEST(PropertyGrid, RowsAreAddressedByCaretPathsAndADuplicateIsRefused)
+{
+    PropertyGrid grid;
+    ASSERT_NE(grid.addRow("Connections", PropertyKind::Complex, "<Connections>"), nullptr);
+    ASSERT_NE(grid.addRow("Fields", PropertyKind::Complex, "<Fields>"), nullptr);
+    PropertyItem *field = grid.addRow("Fields^A", PropertyKind::String, "7");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(grid.addRow("^Fields^B", PropertyKind::String, ""), nullptr);
+
+    EXPECT_EQ(grid.addRow("Fields^A", PropertyKind::String, "other"), nullptr);
+    EXPECT_EQ(grid.addRow("^Connections", PropertyKind::String, ""), nullptr);
+    EXPECT_EQ(grid.addRow("Missing^A", PropertyKind::String, ""), nullptr);
+    EXPECT_EQ(grid.addRow("", PropertyKind::String, ""), nullptr);
+
+    EXPECT_EQ(paths(grid),
+        std::vector<std::string>({ "^Connections", "^Fields", "^Fields^A", "^Fields^B" }));
+    EXPECT_EQ(grid.row("^Fields^A"), field);
+    EXPECT_EQ(grid.row("Fields^A"), field);
+    EXPECT_EQ(field->name(), "A");
+    EXPECT_EQ(field->value(), "7");
+    EXPECT_EQ(field->text(0), QStringLiteral("A"));
+    EXPECT_EQ(field->text(1), QStringLiteral("7"));
+    EXPECT_EQ(field->parent(), grid.row("^Fields"));
+    EXPECT_EQ(grid.header()->sectionSize(0), 120);
+
+    grid.clearRows();
+    EXPECT_TRUE(grid.rows().empty());
+    EXPECT_NE(grid.addRow("Fields", PropertyKind::Complex, "<Fields>"), nullptr);
+}
+
+TEST(PropertyGrid, PasswordRowShowsItsCharacterForEveryCharacterOfTheValue)
+{
+    PropertyGrid grid;
+    PropertyItem *row = grid.addRow("Password", PropertyKind::String, "*********");
+    row->setPasswordChar('*');
+    EXPECT_EQ(row->text(1), QStringLiteral("*********"));
+    row->setValue("");
+    EXPECT_EQ(row->text(1), QString());
+    row->setValue("abc");
+    EXPECT_EQ(row->text(1), QStringLiteral("***"));
+    EXPECT_EQ(row->value(), "abc");
+}
+
+class ShownPropertyGrid : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&window);
+        grid = new PropertyGrid(&window);
+        other = new QLineEdit(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        window.resize(314, 415);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QLineEdit *lineEditor() const { return qobject_cast<QLineEdit *>(grid->editor()); }
+
+    QWidget window;
+    PropertyGrid *grid = nullptr;
+    QLineEdit *other = nullptr;
+};
+
+TEST_F(ShownPropertyGrid, SelectingARowCreatesTheEditorOfItsKind)
+{
+    PropertyItem *name = grid->addRow("Object Name", PropertyKind::String, "BusinessObject1");
+    name->setMaxLength(20);
+    PropertyItem *secret = grid->addRow("Password", PropertyKind::String, "pw");
+    secret->setPasswordChar('*');
+    PropertyItem *choice = grid->addRow("Connector", PropertyKind::Combo, "Mail@h2");
+    choice->setChoices({ "Files@h1", "Mail@h2" });
+    PropertyItem *height = grid->addRow("Height", PropertyKind::Integer, "80");
+    PropertyItem *complex = grid->addRow("Connections", PropertyKind::Complex, "<Connections>");
+    QSignalSpy created(grid, &PropertyGrid::editorCreated);
+    EXPECT_EQ(grid->editor(), nullptr);
+
+    grid->setCurrentRow(name);
+    ASSERT_NE(lineEditor(), nullptr);
+    EXPECT_EQ(lineEditor()->text(), QStringLiteral("BusinessObject1"));
+    EXPECT_EQ(lineEditor()->maxLength(), 20);
+    EXPECT_EQ(lineEditor()->echoMode(), QLineEdit::Normal);
+    ASSERT_EQ(created.count(), 1);
+    EXPECT_EQ(created[0][1].value<QWidget *>(), grid->editor());
+
+    grid->setCurrentRow(secret);
+    ASSERT_NE(lineEditor(), nullptr);
+    EXPECT_EQ(lineEditor()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(lineEditor()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), '*');
+
+    grid->setCurrentRow(choice);
+    auto *combo = qobject_cast<QComboBox *>(grid->editor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Mail@h2"));
+
+    grid->setCurrentRow(height);
+    auto *spin = qobject_cast<QSpinBox *>(grid->editor());
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->value(), 80);
+
+    grid->setCurrentRow(complex);
+    EXPECT_NE(grid->editor()->findChild<QToolButton *>(), nullptr);
+    EXPECT_EQ(created.count(), 5);
+
+    grid->setCurrentRow(nullptr);
+    EXPECT_EQ(grid->editor(), nullptr);
+    EXPECT_EQ(grid->currentRow(), nullptr);
+}
+
+TEST_F(ShownPropertyGrid, KeyPressHandlerDropsOrReplacesKeysAndReleaseFollowsEveryKey)
+{
+    PropertyItem *name = grid->addRow("Object Name", PropertyKind::String, "");
+    std::vector<char> pressed;
+    std::vector<std::string> released;
+    QObject::connect(grid, &PropertyGrid::editorKeyPress, grid, [&](PropertyItem *, char &key) {
+        pressed.push_back(key);
+        if (key == ' ')
+            key = 0;
+        else if (key == '!')
+            key = '_';
+    });
+    QObject::connect(
+        grid, &PropertyGrid::editorKeyRelease, grid, [&](PropertyItem *row, QKeyEvent *) {
+            released.push_back(row->name() + "=" + grid->editorText());
+        });
+    grid->setCurrentRow(name);
+    ASSERT_NE(lineEditor(), nullptr);
+
+    QTest::keyClicks(lineEditor(), QStringLiteral("a b!"));
+    QTest::keyClick(lineEditor(), Qt::Key_Backspace);
+
+    EXPECT_EQ(lineEditor()->text(), QStringLiteral("ab"));
+    EXPECT_EQ(pressed, std::vector<char>({ 'a', ' ', 'b', '!', '\b' }));
+    EXPECT_EQ(released,
+        std::vector<std::string>({ "Object Name=a", "Object Name=a", "Object Name=ab",
+            "Object Name=ab_", "Object Name=ab" }));
+    EXPECT_EQ(name->value(), "");
+    grid->commitEditor();
+    EXPECT_EQ(name->value(), "ab");
+}
+
+TEST_F(ShownPropertyGrid, CharacterRuleHoldsForPastedText)
+{
+    PropertyItem *value = grid->addRow("Value", PropertyKind::String, "x");
+    grid->setCharacterRule([](const PropertyItem &, char character) { return character != '"'; });
+    grid->setCurrentRow(value);
+    ASSERT_NE(lineEditor(), nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("say \"hi\""));
+    lineEditor()->selectAll();
+    lineEditor()->paste();
+    EXPECT_EQ(lineEditor()->text(), QStringLiteral("x"));
+    QApplication::clipboard()->setText(QStringLiteral("fine"));
+    lineEditor()->paste();
+    EXPECT_EQ(lineEditor()->text(), QStringLiteral("fine"));
+}
+
+TEST_F(ShownPropertyGrid, MovingTheSelectionReportsTheOldRowWhileItsEditorHoldsTheText)
+{
+    PropertyItem *port = grid->addRow("Port", PropertyKind::String, "1");
+    PropertyItem *host = grid->addRow("Host", PropertyKind::String, "h1");
+    std::vector<std::string> events;
+    QObject::connect(
+        grid, &PropertyGrid::itemIndexChanging, grid, [&](PropertyItem *from, PropertyItem *to) {
+            events.push_back("changing " + from->name() + "->" + to->name() + " editor "
+                + grid->editorText() + " row " + from->value());
+        });
+    QObject::connect(grid, &PropertyGrid::editorCreated, grid,
+        [&](PropertyItem *row, QWidget *) { events.push_back("created " + row->name()); });
+    grid->setCurrentRow(port);
+    lineEditor()->setText(QStringLiteral("2"));
+    grid->setCurrentRow(host);
+
+    EXPECT_EQ(events,
+        std::vector<std::string>(
+            { "created Port", "changing Port->Host editor 2 row 1", "created Host" }));
+    // Leaving a row takes its editor's text, as the grid's own rows always show what was typed.
+    EXPECT_EQ(port->value(), "2");
+}
+
+TEST_F(ShownPropertyGrid, HandlerThatRebuildsTheRowsWhileTheSelectionMovesIsSafe)
+{
+    grid->addRow("Port", PropertyKind::String, "1");
+    grid->addRow("Host", PropertyKind::String, "h1");
+    QObject::connect(
+        grid, &PropertyGrid::itemIndexChanging, grid, [&](PropertyItem *, PropertyItem *) {
+            grid->clearRows();
+            grid->addRow("Port", PropertyKind::String, "9");
+        });
+    grid->setCurrentRow(grid->row("Port"));
+    grid->setCurrentRow(grid->row("Host"));
+    EXPECT_EQ(paths(*grid), std::vector<std::string>({ "^Port" }));
+    EXPECT_EQ(grid->row("Port")->value(), "9");
+}
+
+TEST_F(ShownPropertyGrid, LeavingTheEditorForAnotherControlIsAnExit)
+{
+    PropertyItem *port = grid->addRow("Port", PropertyKind::String, "1");
+    QSignalSpy exits(grid, &PropertyGrid::editorExit);
+    grid->setCurrentRow(port);
+    ASSERT_NE(lineEditor(), nullptr);
+    lineEditor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineEditor()->hasFocus(); }, 1000));
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits.count() > 0; }, 1000));
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(exits[0][0].value<PropertyItem *>(), port);
+}
+
+TEST_F(ShownPropertyGrid, ComboChoiceAndComplexButtonAreReported)
+{
+    PropertyItem *choice = grid->addRow("Connector", PropertyKind::Combo, "Files@h1");
+    choice->setChoices({ "Files@h1", "Mail@h2" });
+    PropertyItem *code = grid->addRow("Statement Code", PropertyKind::Complex, "<Statement Code>");
+    std::vector<std::string> events;
+    QObject::connect(
+        grid, &PropertyGrid::comboChanged, grid, [&](PropertyItem *row, const std::string &text) {
+            events.push_back(row->name() + " chose " + text);
+        });
+    QObject::connect(grid, &PropertyGrid::complexEdit, grid,
+        [&](PropertyItem *row) { events.push_back(row->name() + " button"); });
+
+    grid->setCurrentRow(choice);
+    auto *combo = qobject_cast<QComboBox *>(grid->editor());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1); // from the program: no event
+    Q_EMIT combo->activated(1);
+    EXPECT_EQ(choice->value(), "Files@h1");
+    grid->setCurrentRow(code);
+    QTest::mouseClick(grid->editor()->findChild<QToolButton *>(), Qt::LeftButton);
+
+    EXPECT_EQ(
+        events, std::vector<std::string>({ "Connector chose Mail@h2", "Statement Code button" }));
+}
+
+TEST_F(ShownPropertyGrid, ClickOnARowOpensItsEditorWithTheFocus)
+{
+    grid->addRow("Object Name", PropertyKind::String, "Order");
+    grid->addRow("Text", PropertyKind::String, "note");
+    const QRect rect = grid->visualItemRect(grid->row("Text"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, rect.center().y()));
+    EXPECT_EQ(grid->currentRow(), grid->row("Text"));
+    ASSERT_NE(lineEditor(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineEditor()->hasFocus(); }, 1000));
+}
+
+TEST(PropertyGrid, PicturesComeFromTheImageList)
+{
+    PropertyGrid grid;
+    QPixmap red(14, 14);
+    red.fill(Qt::red);
+    grid.setImageList({ red });
+    PropertyItem *row = grid.addRow("A", PropertyKind::String, "");
+    EXPECT_TRUE(row->icon(0).isNull());
+    row->setPicture(0);
+    EXPECT_EQ(row->picture(), 0);
+    EXPECT_EQ(row->icon(0).pixmap(14, 14).toImage().pixelColor(7, 7), QColor(Qt::red));
+    row->setPicture(5);
+    EXPECT_TRUE(row->icon(0).isNull());
+}
+
+} // namespace

@@ -1,0 +1,377 @@
+#include "widgets/PropertyGrid.h"
+
+#include "platform/qt/Latin1Text.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QValidator>
+
+#include <climits>
+
+namespace
+{
+
+// Draws a password editor's hidden characters as the row's own character.
+class PasswordCharacterStyle : public QProxyStyle
+{
+public:
+    char character = '*';
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+        QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return static_cast<unsigned char>(character);
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// Refuses text holding a character the grid's rule refuses, so a paste obeys the rule too.
+class CharacterRuleValidator : public QValidator
+{
+public:
+    CharacterRuleValidator(const PropertyGrid &grid, const PropertyItem &row, QObject *parent)
+        : QValidator(parent)
+        , m_grid(grid)
+        , m_row(row)
+    {
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        for (QChar character : input) {
+            if (character.unicode() > 0xFF
+                || !m_grid.acceptsCharacter(m_row, static_cast<char>(character.unicode())))
+                return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    const PropertyGrid &m_grid;
+    const PropertyItem &m_row;
+};
+
+std::string joinPath(const std::string &path)
+{
+    return path.starts_with(PropertyGrid::Separator) ? path : PropertyGrid::Separator + path;
+}
+
+} // namespace
+
+PropertyItem::PropertyItem(PropertyKind kind, std::string fullPath)
+    : m_kind(kind)
+    , m_path(std::move(fullPath))
+{
+    setText(0, toQString(name()));
+}
+
+std::string PropertyItem::name() const
+{
+    return m_path.substr(m_path.rfind(PropertyGrid::Separator) + 1);
+}
+
+void PropertyItem::setValue(const std::string &value)
+{
+    m_value = value;
+    showValue();
+}
+
+void PropertyItem::setPasswordChar(char passwordChar)
+{
+    m_passwordChar = passwordChar;
+    showValue();
+}
+
+void PropertyItem::showValue()
+{
+    setText(1,
+        m_passwordChar
+            ? QString(static_cast<qsizetype>(m_value.size()), QChar::fromLatin1(m_passwordChar))
+            : toQString(m_value));
+}
+
+void PropertyItem::setPicture(int picture)
+{
+    m_picture = picture;
+    auto *grid = qobject_cast<PropertyGrid *>(treeWidget());
+    const QPixmap pixmap = grid ? grid->imageList().value(picture) : QPixmap();
+    setIcon(0, pixmap.isNull() ? QIcon() : QIcon(pixmap));
+}
+
+PropertyGrid::PropertyGrid(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setColumnCount(2);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(true);
+    header()->resizeSection(0, NameColumnWidth);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setRootIsDecorated(true);
+    m_passwordStyle = new PasswordCharacterStyle;
+    m_passwordStyle->setParent(this);
+    connect(this, &QTreeWidget::currentItemChanged, this, &PropertyGrid::currentRowChanged);
+}
+
+PropertyGrid::~PropertyGrid()
+{
+    // The editor goes before the rows it points into.
+    dropEditor();
+}
+
+PropertyItem *PropertyGrid::addRow(
+    const std::string &path, PropertyKind kind, const std::string &value)
+{
+    const std::string fullPath = joinPath(path);
+    if (fullPath.size() < 2 || row(fullPath))
+        return nullptr;
+    const std::size_t cut = fullPath.rfind(Separator);
+    PropertyItem *parent = nullptr;
+    if (cut > 0) {
+        parent = row(fullPath.substr(0, cut));
+        if (!parent)
+            return nullptr;
+    }
+    auto *item = new PropertyItem(kind, fullPath);
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
+    item->setValue(value);
+    return item;
+}
+
+PropertyItem *PropertyGrid::row(const std::string &path) const
+{
+    const std::string fullPath = joinPath(path);
+    for (PropertyItem *item : rows()) {
+        if (item->path() == fullPath)
+            return item;
+    }
+    return nullptr;
+}
+
+std::vector<PropertyItem *> PropertyGrid::rows() const
+{
+    std::vector<PropertyItem *> all;
+    for (QTreeWidgetItemIterator it(const_cast<PropertyGrid *>(this)); *it; ++it)
+        all.push_back(static_cast<PropertyItem *>(*it));
+    return all;
+}
+
+void PropertyGrid::clearRows()
+{
+    dropEditor();
+    ++m_generation;
+    clear();
+}
+
+PropertyItem *PropertyGrid::currentRow() const
+{
+    return static_cast<PropertyItem *>(currentItem());
+}
+
+void PropertyGrid::setCurrentRow(PropertyItem *row)
+{
+    if (!row) {
+        setCurrentItem(nullptr);
+        clearSelection();
+        dropEditor();
+        return;
+    }
+    setCurrentItem(row);
+}
+
+bool PropertyGrid::acceptsCharacter(const PropertyItem &row, char character) const
+{
+    return !m_characterRule || m_characterRule(row, character);
+}
+
+std::string PropertyGrid::editorText() const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(m_editor.data()))
+        return toStdString(line->text());
+    if (auto *combo = qobject_cast<QComboBox *>(m_editor.data()))
+        return toStdString(combo->currentText());
+    if (auto *spin = qobject_cast<QSpinBox *>(m_editor.data()))
+        return std::to_string(spin->value());
+    return m_editorRow ? m_editorRow->value() : std::string();
+}
+
+void PropertyGrid::commitEditor()
+{
+    if (m_editor && m_editorRow && m_editorRow->kind() != PropertyKind::Complex)
+        m_editorRow->setValue(editorText());
+}
+
+void PropertyGrid::setImageList(const QList<QPixmap> &pictures)
+{
+    m_imageList = pictures;
+    for (PropertyItem *item : rows())
+        item->setPicture(item->picture());
+}
+
+void PropertyGrid::currentRowChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    if (current == previous && m_editor && m_editorRow == current)
+        return;
+    const unsigned generation = m_generation;
+    if (m_editor && m_editorRow && m_editorRow == previous) {
+        Q_EMIT itemIndexChanging(m_editorRow, static_cast<PropertyItem *>(current));
+        // A handler may have rebuilt the rows; then neither row exists any more.
+        if (generation != m_generation)
+            return;
+        commitEditor();
+    }
+    dropEditor();
+    if (current)
+        openEditor(static_cast<PropertyItem *>(current));
+}
+
+void PropertyGrid::openEditor(PropertyItem *row)
+{
+    QWidget *editor = makeEditor(*row);
+    m_editor = editor;
+    m_editorRow = row;
+    setItemWidget(row, 1, editor);
+    if (hasFocus())
+        editor->setFocus();
+    Q_EMIT editorCreated(row, editor);
+}
+
+void PropertyGrid::dropEditor()
+{
+    if (!m_editor)
+        return;
+    QWidget *editor = m_editor;
+    m_editor = nullptr;
+    PropertyItem *row = m_editorRow;
+    m_editorRow = nullptr;
+    editor->removeEventFilter(this);
+    editor->disconnect(this);
+    if (row && row->treeWidget() == this)
+        removeItemWidget(row, 1);
+    else
+        editor->deleteLater();
+}
+
+QWidget *PropertyGrid::makeEditor(PropertyItem &row)
+{
+    switch (row.kind()) {
+    case PropertyKind::String:
+        return makeTextEditor(row);
+    case PropertyKind::Combo: {
+        auto *combo = new QComboBox;
+        for (const std::string &choice : row.choices())
+            combo->addItem(toQString(choice));
+        combo->setCurrentIndex(combo->findText(toQString(row.value())));
+        connect(combo, &QComboBox::activated, this, [this, combo, &row](int) {
+            if (m_editor == combo)
+                Q_EMIT comboChanged(&row, toStdString(combo->currentText()));
+        });
+        combo->installEventFilter(this);
+        return combo;
+    }
+    case PropertyKind::Integer: {
+        auto *spin = new QSpinBox;
+        spin->setRange(INT_MIN, INT_MAX);
+        spin->setValue(toQString(row.value()).toInt());
+        spin->installEventFilter(this);
+        return spin;
+    }
+    case PropertyKind::Complex:
+        break;
+    }
+    return makeComplexEditor(row);
+}
+
+QWidget *PropertyGrid::makeTextEditor(PropertyItem &row)
+{
+    auto *line = new QLineEdit;
+    line->setFrame(false);
+    line->setText(toQString(row.value()));
+    if (row.maxLength() > 0)
+        line->setMaxLength(row.maxLength());
+    if (row.passwordChar()) {
+        static_cast<PasswordCharacterStyle *>(m_passwordStyle)->character = row.passwordChar();
+        line->setStyle(m_passwordStyle);
+        line->setEchoMode(QLineEdit::Password);
+    }
+    line->setValidator(new CharacterRuleValidator(*this, row, line));
+    line->installEventFilter(this);
+    return line;
+}
+
+QWidget *PropertyGrid::makeComplexEditor(PropertyItem &row)
+{
+    auto *frame = new QWidget;
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *text = new QLabel(toQString(row.value()), frame);
+    text->setTextFormat(Qt::PlainText);
+    auto *button = new QToolButton(frame);
+    button->setObjectName(QStringLiteral("complexButton"));
+    button->setText(QStringLiteral("..."));
+    layout->addWidget(text, 1);
+    layout->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, frame, &row] {
+        if (m_editor == frame)
+            Q_EMIT complexEdit(&row);
+    });
+    return frame;
+}
+
+bool PropertyGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_editor || !m_editorRow)
+        return QTreeWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return filterKeyPress(static_cast<QKeyEvent *>(event));
+    case QEvent::KeyRelease:
+        Q_EMIT editorKeyRelease(m_editorRow, static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::FocusOut: {
+        // Leaving for another window is not leaving the editor; moving within this one is.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exiting) {
+            m_exiting = true;
+            Q_EMIT editorExit(m_editorRow);
+            m_exiting = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+bool PropertyGrid::filterKeyPress(QKeyEvent *event)
+{
+    auto *line = qobject_cast<QLineEdit *>(m_editor.data());
+    const QString text = event->text();
+    if (!line || text.size() != 1 || text[0].unicode() > 0xFF)
+        return false;
+    const char typed = static_cast<char>(text[0].unicode());
+    char key = typed;
+    QPointer<QLineEdit> guard(line);
+    Q_EMIT editorKeyPress(m_editorRow, key);
+    if (!guard || key == 0)
+        return true;
+    if (key != typed) {
+        line->insert(QString(QChar::fromLatin1(key)));
+        return true;
+    }
+    return false;
+}
