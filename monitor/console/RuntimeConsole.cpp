@@ -1,6 +1,7 @@
 #include "monitor/console/RuntimeConsole.h"
 
 #include "monitor/console/StatusPage.h"
+#include "widgets/HtmlGrid.h"
 #include "platform/qt/SlotGuard.h"
 #include "widgets/BusyAnimation.h"
 
@@ -12,7 +13,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTreeWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 

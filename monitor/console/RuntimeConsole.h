@@ -34,7 +34,7 @@ class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTableWidget;
+class HtmlGrid;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SocketMsg;
@@ -132,6 +132,13 @@ public:
     void MenuItem2Click();
     void PopupMenu5Popup();
     void Node1Click();
+    // Only values are edited, never labels: editing is on for any column but 0.
+    void AdvStringGrid2SelectCell(int column, int row);
+    void AdvStringGrid1SelectCell(int column, int row);
+    // An edited parameter value goes to the servlet the grid was filled for; the result says
+    // whether the grid keeps it (the engine took it).
+    bool AdvStringGrid2CellValidate(int column, int row, const std::string &value);
+    bool AdvStringGrid1CellValidate(int column, int row, const std::string &value);
 
     // Forgets the nodes of page's tree remembered anywhere, before the tree is refilled.
     void forgetServletNodes(const ServletPage &page);
@@ -178,30 +185,30 @@ public:
     QWidget *TabSheet12 = nullptr;
     QWidget *TabSheet13 = nullptr;
     QTreeWidget *TreeList1 = nullptr;
-    QTableWidget *AdvStringGrid3 = nullptr;
+    HtmlGrid *AdvStringGrid3 = nullptr;
 
     QTreeWidget *TreeList4 = nullptr;
     QTabWidget *PageControl5 = nullptr;
     QWidget *TabSheet8 = nullptr;
     QWidget *TabSheet15 = nullptr;
-    QTableWidget *AdvStringGrid5 = nullptr;
-    QTableWidget *AdvStringGrid4 = nullptr;
+    HtmlGrid *AdvStringGrid5 = nullptr;
+    HtmlGrid *AdvStringGrid4 = nullptr;
 
     QTreeWidget *TreeList2 = nullptr;
     QTabWidget *PageControl2 = nullptr;
     QWidget *TabSheet16 = nullptr;
     QWidget *TabSheet3 = nullptr;
-    QTableWidget *AdvStringGrid6 = nullptr;
-    QTableWidget *AdvStringGrid2 = nullptr;
+    HtmlGrid *AdvStringGrid6 = nullptr;
+    HtmlGrid *AdvStringGrid2 = nullptr;
 
     QTreeWidget *TreeList3 = nullptr;
     QTabWidget *PageControl3 = nullptr;
     QWidget *TabSheet17 = nullptr;
     QWidget *TabSheet6 = nullptr;
-    QTableWidget *AdvStringGrid7 = nullptr;
-    QTableWidget *AdvStringGrid1 = nullptr;
+    HtmlGrid *AdvStringGrid7 = nullptr;
+    HtmlGrid *AdvStringGrid1 = nullptr;
 
-    QTreeWidget *ListView2 = nullptr;
+    HtmlGrid *ListView2 = nullptr;
 
     QFrame *Panel2 = nullptr;
     BusyAnimation *Animator1 = nullptr;
@@ -250,6 +257,9 @@ private:
     void runModelAction(
         const char *label, void (EngineRequest::*action)(std::string), bool putSelectionBack);
     void servletTreeClick(ServletPage &page);
+    void connectParameterEditing(ServletPage *page, void (TPagesDlg::*selectCell)(int, int),
+        bool (TPagesDlg::*validate)(int, int, const std::string &));
+    bool sendParameter(ServletPage &page, int row, const std::string &value);
     void runOrHalt(void (EngineRequest::*command)(const std::string &, const std::string &));
 
     void connectToEngine();

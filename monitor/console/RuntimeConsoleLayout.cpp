@@ -10,6 +10,7 @@
 #include "monitor/views/ServletPage.h"
 #include "platform/qt/FormStorage.h"
 #include "widgets/BusyAnimation.h"
+#include "widgets/HtmlGrid.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -65,6 +66,8 @@ void TPagesDlg::createPages()
     nameServletControls();
     TabSheet9 = failedPage;
     ListView2 = failedPage->ListView2;
+    for (HtmlGrid *grid : findChildren<HtmlGrid *>())
+        grid->setImageList(ImageList2);
 }
 
 void TPagesDlg::nameStatusControls()

@@ -2,13 +2,10 @@
 
 #include "monitor/console/ConsoleControls.h"
 #include "platform/qt/Latin1Text.h"
+#include "widgets/HtmlGrid.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace ConsoleControls;
 
@@ -30,14 +27,11 @@ void ModelViews::createProcessView()
 
 void ModelViews::createModelView()
 {
-    AdvStringGrid3 = named<QTableWidget>(TabSheet13, "AdvStringGrid3");
-    AdvStringGrid3->setColumnCount(4);
-    AdvStringGrid3->setHorizontalHeaderLabels(QStringList(4, QString()));
+    AdvStringGrid3 = named<HtmlGrid>(TabSheet13, "AdvStringGrid3");
+    AdvStringGrid3->setColCount(4);
     const int widths[] = { 33, 105, 104, 31 };
     for (int column = 0; column < 4; ++column)
         AdvStringGrid3->setColumnWidth(column, widths[column]);
-    AdvStringGrid3->verticalHeader()->hide();
-    AdvStringGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
     AdvStringGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
     setBase(AdvStringGrid3, YellowBase);
     (new QVBoxLayout(TabSheet13))->addWidget(AdvStringGrid3);
@@ -45,44 +39,24 @@ void ModelViews::createModelView()
 
 void ModelViews::showModels(const std::vector<ModelRow> &models)
 {
-    AdvStringGrid3->setHorizontalHeaderLabels({ QStringLiteral("State"),
-        QStringLiteral("Model Name"), QStringLiteral("Model File"), QStringLiteral("Run") });
-    AdvStringGrid3->setRowCount(0);
-    AdvStringGrid3->setRowCount(static_cast<int>(models.size()));
-    for (int row = 0; row < static_cast<int>(models.size()); ++row) {
-        const ModelRow &model = models[static_cast<std::size_t>(row)];
-        const char *picture = model.active() ? "<IMG src=\"idx:0\" align=\"absmiddle\">"
-                                             : "<IMG src=\"idx:4\" align=\"absmiddle\">";
-        const std::string cells[] = { picture, model.name, model.file, model.timesRun };
-        for (int column = 0; column < 4; ++column)
-            AdvStringGrid3->setItem(row, column, new QTableWidgetItem(toQString(cells[column])));
+    AdvStringGrid3->setRowCount(1);
+    AdvStringGrid3->setRowCount(static_cast<int>(models.size()) + 1);
+    const char *header[] = { "State", "Model Name", "Model File", "Run" };
+    for (int column = 0; column < 4; ++column)
+        AdvStringGrid3->setCell(column, 0, header[column]);
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const ModelRow &model = models[i];
+        int row = static_cast<int>(i) + 1;
+        AdvStringGrid3->setCell(0, row,
+            model.active() ? R"(<IMG src="idx:0" align="absmiddle">)"
+                           : R"(<IMG src="idx:4" align="absmiddle">)");
+        AdvStringGrid3->setCell(1, row, model.name);
+        AdvStringGrid3->setCell(2, row, model.file);
+        AdvStringGrid3->setCell(3, row, model.timesRun);
     }
     // Like the grid the console was drawn with, a grid with models always has a current row.
-    if (!models.empty() && AdvStringGrid3->currentRow() < 0)
-        AdvStringGrid3->setCurrentCell(0, 0);
-}
-
-std::optional<int> ModelViews::selectedModelRow() const
-{
-    std::optional<int> top;
-    for (const QModelIndex &index : AdvStringGrid3->selectionModel()->selectedIndexes())
-        if (!top || index.row() < *top)
-            top = index.row();
-    return top;
-}
-
-std::string ModelViews::modelNameAt(int row) const
-{
-    QTableWidgetItem *cell = AdvStringGrid3->item(row, 1);
-    return cell ? toStdString(cell->text()) : std::string();
-}
-
-void ModelViews::selectModelRow(int row)
-{
-    int rows = AdvStringGrid3->rowCount();
-    if (rows == 0)
-        return;
-    AdvStringGrid3->selectRow(std::clamp(row, 0, rows - 1));
+    if (!models.empty() && AdvStringGrid3->currentRow() < 1)
+        AdvStringGrid3->setSelectedRow(1);
 }
 
 void ModelViews::showBizProcs(const std::vector<BizProcRow> &processes, bool expand)
@@ -95,4 +69,23 @@ void ModelViews::showBizProcs(const std::vector<BizProcRow> &processes, bool exp
     }
     if (expand)
         TreeList1->expandAll();
+}
+
+std::optional<int> ModelViews::selectedModelRow() const
+{
+    QList<int> rows = AdvStringGrid3->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first() - 1;
+}
+
+std::string ModelViews::modelNameAt(int row) const
+{
+    return AdvStringGrid3->cell(1, row + 1);
+}
+
+void ModelViews::selectModelRow(int row)
+{
+    if (AdvStringGrid3->rowCount() > 1)
+        AdvStringGrid3->setSelectedRow(row + 1);
 }

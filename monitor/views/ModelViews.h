@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class QTableWidget;
+class HtmlGrid;
 class QTreeWidget;
 
 class ModelViews : public QTabWidget
@@ -40,7 +40,7 @@ public:
     QWidget *TabSheet12 = nullptr;
     QWidget *TabSheet13 = nullptr;
     QTreeWidget *TreeList1 = nullptr;
-    QTableWidget *AdvStringGrid3 = nullptr;
+    HtmlGrid *AdvStringGrid3 = nullptr;
 
 private:
     void createProcessView();

@@ -12,10 +12,11 @@
 #include "monitor/views/ServletPage.h"
 #include "platform/Prompter.h"
 #include "platform/qt/SlotGuard.h"
+#include "widgets/HtmlGrid.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QTableWidget>
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 
 namespace
@@ -60,6 +61,25 @@ void TPagesDlg::connectViewHandlers()
         [this](const QPoint &at) { openMenu(PopupMenu2, AdvStringGrid3->viewport(), at); });
     connect(ListView2, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &at) { openMenu(PopupMenu3, ListView2->viewport(), at); });
+    connectParameterEditing(connectorPage, &TPagesDlg::AdvStringGrid2SelectCell,
+        &TPagesDlg::AdvStringGrid2CellValidate);
+    connectParameterEditing(transformerPage, &TPagesDlg::AdvStringGrid1SelectCell,
+        &TPagesDlg::AdvStringGrid1CellValidate);
+}
+
+void TPagesDlg::connectParameterEditing(ServletPage *page, void (TPagesDlg::*selectCell)(int, int),
+    bool (TPagesDlg::*validate)(int, int, const std::string &))
+{
+    page->allowValueEditing();
+    HtmlGrid *grid = page->configGrid;
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this, selectCell](const QModelIndex &current) {
+            if (current.isValid())
+                (this->*selectCell)(current.column(), current.row() + 1);
+        });
+    grid->setCellValidator([this, validate](int column, int row, const std::string &value) {
+        return (this->*validate)(column, row, value);
+    });
 }
 
 // The change handler follows the selection, not the current item: Qt makes a node current
@@ -218,4 +238,42 @@ void TPagesDlg::Node1Click()
         if (engineRequest())
             engineRequest()->StopNode(before);
     });
+}
+
+void TPagesDlg::AdvStringGrid2SelectCell(int column, int)
+{
+    AdvStringGrid2->setEditingEnabled(column != 0);
+}
+
+void TPagesDlg::AdvStringGrid1SelectCell(int column, int)
+{
+    AdvStringGrid1->setEditingEnabled(column != 0);
+}
+
+bool TPagesDlg::AdvStringGrid2CellValidate(int, int row, const std::string &value)
+{
+    return sendParameter(*connectorPage, row, value);
+}
+
+bool TPagesDlg::AdvStringGrid1CellValidate(int, int row, const std::string &value)
+{
+    return sendParameter(*transformerPage, row, value);
+}
+
+// Refused without a request layer or a selected node in the page's tree (a refill since the
+// grid was filled), after a failed exchange, and when the engine refuses the value: the grid
+// then keeps showing what the servlet has.
+bool TPagesDlg::sendParameter(ServletPage &page, int row, const std::string &value)
+{
+    bool taken = false;
+    guardSlot([this, &page, row, &value, &taken] {
+        if (!engineRequest() || page.tree->selectedItems().isEmpty())
+            return;
+        std::string label = page.configGrid->cell(0, row);
+        guarded(GuardLabel::SetParam, [&] {
+            engineRequest()->SetParam(page.configServlet(), label, value);
+            taken = engineRequest()->message().value("sysResultStatus") != "-1";
+        });
+    });
+    return taken;
 }

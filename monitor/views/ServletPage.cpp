@@ -3,11 +3,11 @@
 #include "monitor/console/ConsoleControls.h"
 #include "monitor/views/ServletNodes.h"
 #include "platform/qt/Latin1Text.h"
+#include "widgets/HtmlGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -17,28 +17,29 @@ using namespace ConsoleControls;
 namespace
 {
 
-// Two columns with a blank header row (Qt would number them); hidden until first filled.
-QTableWidget *detailGrid(QWidget *sheet, const char *name, const QColor &base)
+// Two columns; hidden until first filled.
+HtmlGrid *detailGrid(QWidget *sheet, const char *name, const QColor &base)
 {
-    auto *grid = named<QTableWidget>(sheet, name);
-    grid->setColumnCount(2);
-    grid->setHorizontalHeaderLabels(QStringList(2, QString()));
-    grid->verticalHeader()->hide();
+    auto *grid = named<HtmlGrid>(sheet, name);
+    grid->setColCount(2);
+    grid->setColumnWidth(0, 150);
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->hide();
     setBase(grid, base);
     (new QVBoxLayout(sheet))->addWidget(grid);
     return grid;
 }
 
-void fillDetailGrid(QTableWidget *grid, const std::vector<DetailRow> &rows)
+void fillDetailGrid(HtmlGrid *grid, const std::vector<DetailRow> &rows)
 {
-    grid->setHorizontalHeaderLabels({ QStringLiteral("Parameter"), QStringLiteral("Value") });
-    grid->setRowCount(0);
-    grid->setRowCount(static_cast<int>(rows.size()));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const DetailRow &detail = rows[static_cast<std::size_t>(row)];
-        grid->setItem(row, 0, new QTableWidgetItem(toQString(detail.first)));
-        grid->setItem(row, 1, new QTableWidgetItem(toQString(detail.second)));
+    grid->closeCellEditor();
+    grid->setRowCount(1);
+    grid->setRowCount(static_cast<int>(rows.size()) + 1);
+    grid->setCell(0, 0, "Parameter");
+    grid->setCell(1, 0, "Value");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        grid->setCell(0, static_cast<int>(i) + 1, rows[i].first);
+        grid->setCell(1, static_cast<int>(i) + 1, rows[i].second);
     }
 }
 
@@ -106,13 +107,8 @@ void ServletPage::showStatusRows(const std::vector<DetailRow> &rows)
 std::vector<DetailRow> ServletPage::statusRows() const
 {
     std::vector<DetailRow> rows;
-    for (int row = 0; row < statusGrid->rowCount(); ++row) {
-        auto text = [this, row](int column) {
-            QTableWidgetItem *cell = statusGrid->item(row, column);
-            return cell ? toStdString(cell->text()) : std::string();
-        };
-        rows.emplace_back(text(0), text(1));
-    }
+    for (int row = 1; row < statusGrid->rowCount(); ++row)
+        rows.emplace_back(statusGrid->cell(0, row), statusGrid->cell(1, row));
     return rows;
 }
 
@@ -121,4 +117,11 @@ void ServletPage::showConfigRows(const std::vector<DetailRow> &rows, const Servl
     m_configServlet = servlet;
     fillDetailGrid(configGrid, rows);
     configGrid->setVisible(!rows.empty());
+}
+
+void ServletPage::allowValueEditing()
+{
+    configGrid->setColumnEditable(0, false);
+    configGrid->setColumnEditable(1, true);
+    configGrid->setEditingEnabled(true);
 }

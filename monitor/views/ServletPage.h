@@ -15,7 +15,7 @@
 #include <vector>
 
 class QTabWidget;
-class QTableWidget;
+class HtmlGrid;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -55,6 +55,8 @@ public:
     // rows belong to, which an edit of them is sent for.
     void showConfigRows(const std::vector<DetailRow> &rows, const ServletEntry &servlet);
     const ServletEntry &configServlet() const { return m_configServlet; }
+    // Lets the operator edit the Configurables grid's values (never its labels).
+    void allowValueEditing();
 
     // The node of this tree last shown in the grids; null after a refill.
     QTreeWidgetItem *rememberedNode = nullptr;
@@ -63,8 +65,8 @@ public:
     QTabWidget *details = nullptr;
     QWidget *statusSheet = nullptr;
     QWidget *configSheet = nullptr;
-    QTableWidget *statusGrid = nullptr;
-    QTableWidget *configGrid = nullptr;
+    HtmlGrid *statusGrid = nullptr;
+    HtmlGrid *configGrid = nullptr;
 
 private:
     const QList<QPixmap> &m_images;

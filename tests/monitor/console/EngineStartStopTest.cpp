@@ -1,5 +1,6 @@
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/views/FailedTransactionsPage.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 
 #include <QTreeWidget>
@@ -43,7 +44,7 @@ TEST_F(EngineStartStopTest, StartShowsTheRunningEngineWithGreenLight)
 
 TEST_F(EngineStartStopTest, StartWithListedFailuresShowsAmber)
 {
-    new QTreeWidgetItem(dialog.ListView2, { QStringLiteral("T1") });
+    dialog.failedPage->showFailedTrans({ FailedTransRow { "T1", "", "", "", "", "", "" } });
     server->script(started);
     clickButton6();
     EXPECT_EQ(shownState(dialog).alarm, 2);
@@ -51,7 +52,7 @@ TEST_F(EngineStartStopTest, StartWithListedFailuresShowsAmber)
 
 TEST_F(EngineStartStopTest, StopShowsRedWhateverTheListHolds)
 {
-    new QTreeWidgetItem(dialog.ListView2, { QStringLiteral("T1") });
+    dialog.failedPage->showFailedTrans({ FailedTransRow { "T1", "", "", "", "", "", "" } });
     server->script(started);
     clickButton6();
     server->script(SocketMsg {

@@ -7,11 +7,11 @@
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "widgets/BusyAnimation.h"
 #include "tests/support/RowName.h"
+#include "widgets/HtmlGrid.h"
 
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QHeaderView>
@@ -77,26 +77,26 @@ TEST_F(RuntimeConsoleTest, StartsAsBuilt)
 TEST_F(RuntimeConsoleTest, ListsAndGridsStartEmptyWithTheirHeaders)
 {
     std::vector<std::string> headers;
-    for (int i = 0; i < dialog.ListView2->columnCount(); ++i)
-        headers.push_back(toStdString(dialog.ListView2->headerItem()->text(i)));
+    for (int i = 0; i < dialog.ListView2->colCount(); ++i)
+        headers.push_back(dialog.ListView2->cell(i, 0));
     EXPECT_EQ(headers,
         (std::vector<std::string> { "Id", "Date/Time", "Model", "Initiated By", "Error Message",
             "Connector Involved", "Recovery Points" }));
-    EXPECT_FALSE(dialog.ListView2->header()->sectionsClickable());
-    EXPECT_EQ(dialog.ListView2->topLevelItemCount(), 0);
+    EXPECT_FALSE(dialog.ListView2->horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(dialog.ListView2->rowCount(), 1);
     EXPECT_EQ(dialog.TreeList1->headerItem()->text(0), QStringLiteral("Business Processes"));
     EXPECT_EQ(dialog.TreeList2->headerItem()->text(0), QStringLiteral("Connector List"));
     EXPECT_EQ(dialog.TreeList3->headerItem()->text(0), QStringLiteral("Transformer List"));
     EXPECT_EQ(dialog.TreeList4->headerItem()->text(0), QStringLiteral("Node Controller List"));
-    EXPECT_EQ(dialog.AdvStringGrid3->columnCount(), 4);
-    for (QTableWidget *grid : { dialog.AdvStringGrid1, dialog.AdvStringGrid2, dialog.AdvStringGrid4,
+    EXPECT_EQ(dialog.AdvStringGrid3->colCount(), 4);
+    for (HtmlGrid *grid : { dialog.AdvStringGrid1, dialog.AdvStringGrid2, dialog.AdvStringGrid4,
              dialog.AdvStringGrid5, dialog.AdvStringGrid6, dialog.AdvStringGrid7 }) {
         EXPECT_TRUE(grid->isHidden()) << toStdString(grid->objectName());
-        EXPECT_EQ(grid->columnCount(), 2);
+        EXPECT_EQ(grid->colCount(), 2);
     }
     // The header rows are blank until the views fill them, not numbered.
-    for (QTableWidget *grid : dialog.findChildren<QTableWidget *>())
-        for (int column = 0; column < grid->columnCount(); ++column)
+    for (HtmlGrid *grid : { dialog.AdvStringGrid3, dialog.AdvStringGrid1, dialog.AdvStringGrid7 })
+        for (int column = 0; column < grid->colCount(); ++column)
             EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), QString())
                 << toStdString(grid->objectName()) << " column " << column;
 }

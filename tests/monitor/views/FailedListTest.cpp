@@ -49,17 +49,12 @@ TEST_F(ViewsFixture, FailedListShowsEachLineUpToTheFirstGap)
     server->script(TwoFailures);
     engineRequest()->ListFailedTrans();
 
-    ASSERT_EQ(dialog.failedPage->lineCount(), 2);
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    for (int column = 0; column < 7; ++column) {
-        first.push_back(toStdString(dialog.ListView2->topLevelItem(0)->text(column)));
-        second.push_back(toStdString(dialog.ListView2->topLevelItem(1)->text(column)));
-    }
-    EXPECT_EQ(first,
-        (std::vector<std::string> {
-            "T17", "2026-01-02", "Payroll", "Kestrow", "timeout", "OrdersDB", "3" }));
-    EXPECT_EQ(second, (std::vector<std::string> { "T18", "", "", "", "", "", "" }));
+    EXPECT_EQ(gridRows(dialog.ListView2),
+        (GridRows { { "Id", "Date/Time", "Model", "Initiated By", "Error Message",
+                        "Connector Involved", "Recovery Points" },
+            { "T17", "2026-01-02", "Payroll", "Kestrow", "timeout", "OrdersDB", "3" },
+            { "T18", "", "", "", "", "", "" } }));
+    EXPECT_EQ(dialog.failedPage->line(1), (FailedTransRow { "T18", "", "", "", "", "", "" }));
 }
 
 TEST_F(ViewsFixture, FailedListPopupEnablesItsActionsOnlyWithLines)

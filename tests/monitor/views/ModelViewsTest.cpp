@@ -23,7 +23,7 @@ protected:
         server->script(TwoModels);
         engineRequest()->ListModels();
     }
-    void selectGridRow(int gridRow) { dialog.AdvStringGrid3->selectRow(gridRow - 1); }
+    void selectGridRow(int gridRow) { dialog.AdvStringGrid3->setSelectedRow(gridRow); }
 };
 
 } // namespace
@@ -35,7 +35,7 @@ TEST_F(ModelViewsTest, ListingShowsOneRowPerModelUpToTheFirstGap)
     EXPECT_EQ(gridRows(dialog.AdvStringGrid3),
         (GridRows { Header[0], { ActiveTag, "Payroll", "payroll.tsc", "12" },
             { InactiveTag, "Audit", "", "" } }));
-    EXPECT_EQ(dialog.AdvStringGrid3->currentRow(), 0) << "a grid with models has a current row";
+    EXPECT_EQ(dialog.AdvStringGrid3->currentRow(), 1) << "a grid with models has a current row";
 }
 
 TEST_F(ModelViewsTest, EmptyListingLeavesTheHeaderAndALaterOneFillsAgain)

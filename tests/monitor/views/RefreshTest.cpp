@@ -105,7 +105,7 @@ TEST_F(RefreshTest, NothingListeningChangesNoList)
     engineRequest()->RefreshAll();
 
     EXPECT_EQ(prompts->boxes().size(), 1u);
-    EXPECT_EQ(dialog.AdvStringGrid3->rowCount(), 0);
+    EXPECT_EQ(dialog.AdvStringGrid3->rowCount(), 1);
     EXPECT_EQ(treeOutline(dialog.TreeList3), "old{T}");
     EXPECT_EQ(treeOutline(dialog.TreeList1), "OldProcess{}");
 }

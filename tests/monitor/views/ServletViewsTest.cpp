@@ -250,3 +250,114 @@ TEST_F(ServletViewsTest, StopNodeShowsTheNodeBeforeAsCaptionAndSendsNothing)
             "N1", "Disabled on this system", PromptButtons::Ok, PromptIcon::Information }));
     EXPECT_EQ(prompts->boxes()[1].caption, "n1");
 }
+
+namespace
+{
+
+// A connector C1 on hA shown with its parameters host (empty) and timeout (30).
+class ParameterEditTest : public ServletViewsTest
+{
+protected:
+    ParameterEditTest()
+    {
+        server->script(SocketMsg { { "Connector0", "C1" }, { "HostName0", "hA" } });
+        server->script(Running);
+        engineRequest()->ListConnectors();
+        server->script(SocketMsg {});
+        server->script(SocketMsg { { "sysConfigParamName0", "timeout" },
+            { "sysConfigParamValue0", "30" }, { "sysConfigParamName1", "host" },
+            { "Requests Received", "7" }, { "sysRunStatus", "Running" } });
+        clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C1"));
+        before = sentCount();
+    }
+
+    // Edits the value in grid row 2 (timeout) as the operator does; true when it was taken.
+    bool editTimeout(const char *text)
+    {
+        HtmlGrid *grid = dialog.AdvStringGrid2;
+        QModelIndex value = grid->model()->index(1, 1);
+        grid->setCurrentIndex(value);
+        return grid->model()->setData(value, QString::fromLatin1(text));
+    }
+
+    std::size_t before = 0;
+};
+
+} // namespace
+
+TEST_F(ParameterEditTest, EditSendsOneSetParamForTheServletTheGridShows)
+{
+    EXPECT_TRUE(editTimeout("60"));
+
+    ASSERT_EQ(namesSince(before), std::vector<std::string> { "Set Param" });
+    SocketMsg sent = server->messages()[before];
+    EXPECT_EQ(sent,
+        (SocketMsg { { "sysRequest", "Set Param" }, { "sysServletName", "C1" },
+            { "sysServletHostName", "hA" }, { "sysParamName", "timeout" },
+            { "sysParamValue", "60" }, { "sysClientId", "Kestrow" }, { "sysReply", "True" },
+            { "sysDebug", "True" } }));
+    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "60");
+}
+
+TEST_F(ParameterEditTest, RefusedValueIsNotKept)
+{
+    server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "bad value" } });
+
+    EXPECT_FALSE(editTimeout("x"));
+
+    EXPECT_EQ(
+        prompts->texts(), std::vector<std::string> { "EngineRequest::Request() - bad value" });
+    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "30");
+}
+
+TEST_F(ParameterEditTest, SocketFailureIsShownAndTheCellGoesBack)
+{
+    server->stop();
+
+    EXPECT_FALSE(editTimeout("60"));
+
+    ASSERT_EQ(prompts->boxes().size(), 1u);
+    EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Kestrow");
+    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "30");
+}
+
+TEST_F(ParameterEditTest, EditAfterTheSelectionMovedGoesToTheGridsServlet)
+{
+    QTreeWidgetItem *host = findNode(dialog.TreeList2, "hA");
+    auto *other = new QTreeWidgetItem(host, { QStringLiteral("C2") });
+    // A click that fetches nothing (here: no request layer) moves the selection only.
+    setEngineRequest(nullptr);
+    clickNode(dialog.TreeList2, other);
+    makeRequestLayer();
+
+    EXPECT_TRUE(editTimeout("60"));
+
+    ASSERT_EQ(namesSince(before), std::vector<std::string> { "Set Param" });
+    EXPECT_EQ(server->messages()[before].value("sysServletName"), "C1");
+}
+
+TEST_F(ParameterEditTest, EditWithNoSelectedNodeIsRefused)
+{
+    dialog.TreeList2->clearSelection();
+
+    EXPECT_FALSE(editTimeout("60"));
+
+    EXPECT_EQ(sentCount(), before);
+    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "30");
+}
+
+TEST_F(ParameterEditTest, LabelsAndReadOnlyGridsOpenNoEditor)
+{
+    dialog.AdvStringGrid2SelectCell(0, 1);
+    EXPECT_FALSE(dialog.AdvStringGrid2->model()->flags(dialog.AdvStringGrid2->model()->index(0, 0))
+        & Qt::ItemIsEditable);
+    dialog.AdvStringGrid2SelectCell(1, 1);
+    EXPECT_TRUE(dialog.AdvStringGrid2->model()->flags(dialog.AdvStringGrid2->model()->index(0, 1))
+        & Qt::ItemIsEditable);
+    for (HtmlGrid *grid : { dialog.AdvStringGrid4, dialog.AdvStringGrid5, dialog.AdvStringGrid6,
+             dialog.AdvStringGrid7 }) {
+        grid->setRowCount(2);
+        EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable)
+            << toStdString(grid->objectName());
+    }
+}

@@ -9,7 +9,8 @@
 #include "monitor/views/ServletPage.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 
-#include <QTableWidget>
+#include "widgets/HtmlGrid.h"
+
 #include <QTreeWidget>
 
 #include <string>
@@ -18,19 +19,12 @@
 using GridRows = std::vector<std::vector<std::string>>;
 
 // The header row and then every row, each as its cells' texts.
-inline GridRows gridRows(const QTableWidget *grid)
+inline GridRows gridRows(const HtmlGrid *grid)
 {
-    GridRows rows(1);
-    for (int column = 0; column < grid->columnCount(); ++column)
-        rows[0].push_back(
-            toStdString(grid->model()->headerData(column, Qt::Horizontal).toString()));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        rows.emplace_back();
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            const QTableWidgetItem *cell = grid->item(row, column);
-            rows.back().push_back(cell ? toStdString(cell->text()) : std::string());
-        }
-    }
+    GridRows rows(static_cast<std::size_t>(grid->rowCount()));
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->colCount(); ++column)
+            rows[static_cast<std::size_t>(row)].push_back(grid->cell(column, row));
     return rows;
 }
 
