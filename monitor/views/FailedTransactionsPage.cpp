@@ -15,7 +15,7 @@ namespace
 constexpr int Columns = 7;
 const char *const Captions[Columns] = { "Id", "Date/Time", "Model", "Initiated By", "Error Message",
     "Connector Involved", "Recovery Points" };
-const int Widths[Columns] = { 50, 145, 80, 80, 200, 120, 100 };
+const int Widths[Columns] = { 75, 145, 80, 80, 200, 120, 100 };
 
 // The row's texts in column order.
 std::array<const std::string *, Columns> cellsOf(const FailedTransRow &row)

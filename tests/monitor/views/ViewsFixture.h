@@ -52,15 +52,15 @@ inline QTreeWidgetItem *findNode(const QTreeWidget *tree, const char *text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// Clicks a node as the operator does: selection first, then the click.
+inline void clickNode(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    tree->setCurrentItem(node);
+    Q_EMIT tree->itemClicked(node, 0);
+}
+
 class ViewsFixture : public ConsoleFixture
 {
 protected:
     ViewsFixture() { makeRequestLayer(); }
-
-    // Clicks a node as the operator does: selection first, then the click.
-    void clickNode(QTreeWidget *tree, QTreeWidgetItem *node)
-    {
-        tree->setCurrentItem(node);
-        Q_EMIT tree->itemClicked(node, 0);
-    }
 };
