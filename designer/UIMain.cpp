@@ -1,6 +1,7 @@
 #include "designer/UIMain.h"
 
 #include "designer/CatalogueLoader.h"
+#include "designer/CodeEditorOptionsDialog.h"
 #include "designer/DesignerMessages.h"
 #include "designer/DesignerSettings.h"
 #include "designer/TfrmAbout.h"
@@ -408,10 +409,10 @@ void TfrmMain::aDesignEnvironmentOptionsExecute()
     options->show();
 }
 
-// The code editors' options dialog comes with the script viewer and the statement editor,
-// which show this command while they exist.
 void TfrmMain::aScriptEnvironmentOptionsExecute()
 {
+    CodeEditorOptionsDialog dialog(this);
+    runDialog(dialog);
 }
 
 void TfrmMain::aSetupCommsExecute()

@@ -3,6 +3,7 @@
 #include "platform/TObject.h"
 #include "widgets/CodeEditorDialogs.h"
 #include "widgets/CodeEditorGutter.h"
+#include "tests/widgets/ScopedCodeEditorOptions.h"
 #include "widgets/CodeEditorOptions.h"
 #include "tests/support/RowName.h"
 
@@ -382,20 +383,6 @@ TEST_F(CodeEditorTest, GoToLineDialogMovesTheCaret)
     EXPECT_EQ(editor.caretLine(), 6);
 }
 
-// Restores the program's code editor options after a test changed them.
-class ScopedOptions
-{
-public:
-    ScopedOptions()
-        : m_saved(codeEditorOptions().settings())
-    {
-    }
-    ~ScopedOptions() { codeEditorOptions().setSettings(m_saved); }
-
-private:
-    CodeEditorSettings m_saved;
-};
-
 QTextCharFormat formatAt(const CodeEditor &editor, int line, int column)
 {
     QTextBlock block = editor.document()->findBlockByNumber(line);
@@ -429,7 +416,7 @@ TEST_F(CodeEditorTest, HighlightsKeywordsCommentsAndStrings)
 
 TEST_F(CodeEditorTest, EveryOpenEditorFollowsTheOptionsAtOnce)
 {
-    ScopedOptions restore;
+    ScopedCodeEditorOptions restore;
     CodeEditor other;
     other.setLines({ { QStringLiteral("finish"), nullptr, 0 } });
     QCoreApplication::processEvents();

@@ -1,0 +1,123 @@
+#pragma once
+
+// TfrmCommandScriptViewer: the one window that shows the command script generated from a
+// transaction, lets the user edit the free part of its lines (each line carries the node
+// that wrote it, and an edited line is read back into that node), and registers the script
+// with the server. It floats above the designer or sits docked in the transaction editor's
+// lower pane.
+//
+// It never owns the transaction or the nodes its lines carry: whoever loads a script keeps
+// them alive until the next load or the viewer's end. While it exists the main window offers
+// the scripting environment options.
+
+#include "platform/qt/WindowMessage.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class ClientSocket;
+class CodeEditor;
+class FormStorage;
+class QAction;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class TPersistentEx;
+class TStringList;
+class TfrmMain;
+
+class TfrmCommandScriptViewer : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // owner is the transaction editor: it receives the viewer's messages.
+    TfrmCommandScriptViewer(QWidget *owner, TPersistentEx *transaction);
+    ~TfrmCommandScriptViewer() override;
+
+    // The transaction whose name registration sends.
+    TPersistentEx *transaction() const { return m_transaction; }
+    // Shows script (each line with the node that wrote it, fixed up to the node's read-only
+    // column) as the script of transaction, which becomes the viewer's transaction.
+    void loadScript(TPersistentEx *transaction, const TStringList &script);
+    // The script as registration sends it: the lines joined with CR LF, no break at the end.
+    std::string scriptText() const;
+
+    // Puts the viewer into site (filling its layout) with no status bar of its own, or
+    // back out as a window of its own with it.
+    void dockInto(QWidget *site);
+    void undock();
+    bool isDocked() const { return m_docked; }
+    void FormEndDock(bool docked);
+
+    void btnSendToHostClick();
+    void DCMemo1ClickGutter(int line, int imageIndex);
+    void ToolButton2Click();
+
+    QToolBar *ToolBar1 = nullptr;
+    QAction *ToolButton1 = nullptr; // register
+    QAction *ToolButton2 = nullptr; // environment options
+    CodeEditor *DCMemo1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    FormStorage *FormPlacement1 = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *Save1 = nullptr; // no command
+    QAction *RegisterOnServer1 = nullptr;
+    QAction *Close1 = nullptr;
+    QMenu *Edit1 = nullptr;
+    QAction *Undo1 = nullptr;
+    QAction *Redo1 = nullptr;
+    QAction *Cut1 = nullptr;
+    QAction *Copy1 = nullptr;
+    QAction *Paste1 = nullptr;
+    QAction *Delete1 = nullptr;
+    QAction *SelectAll1 = nullptr;
+    QMenu *Search1 = nullptr;
+    QAction *Find1 = nullptr;
+    QAction *Replace1 = nullptr;
+    QAction *SearchAgain1 = nullptr;
+    QAction *GotoLineNumber1 = nullptr;
+    QMenu *Tools1 = nullptr;
+    QAction *EnvironmentSetup1 = nullptr;
+
+Q_SIGNALS:
+    // The viewer went into a dock site (true) or out of it (false).
+    void dockChanged(bool docked);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createEditor();
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void createStorage();
+
+    void DCMemo1Change(int line);
+    void DCMemo1StateChange();
+    void readOnlyAreaChanged(bool readOnly);
+    bool registerScript(ClientSocket &socket, const std::string &fileName, const std::string &data,
+        std::string &failure);
+    void applyPendingScript();
+
+    QPointer<QWidget> m_owner;
+    QPointer<TfrmMain> m_main;
+    QPointer<QAction> m_optionsCommand; // the main window's scripting options command
+    TPersistentEx *m_transaction; // not owned
+    struct PendingScript;
+    std::unique_ptr<PendingScript> m_pending;
+    bool m_readingLine = false;
+    bool m_registering = false;
+    bool m_docked = false;
+};
+
+// The one viewer, made with owner and transaction when there is none; an existing viewer
+// ignores both.
+TfrmCommandScriptViewer *getCommandScriptViewer(QWidget *owner, TPersistentEx *transaction);
+// The viewer as the transaction editor last stored it; null once the viewer is gone.
+QPointer<TfrmCommandScriptViewer> &frmCommandScriptViewer();
