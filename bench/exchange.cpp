@@ -1,5 +1,6 @@
 // One exchange whose reply is 1 MiB (20,000 pairs of about 50 bytes), received by SocketObj,
-// against a plain loop that reads the same bytes from the same server with a 64 KiB buffer.
+// against a plain loop that reads the same bytes from the same server with a 64 KiB buffer,
+// and against that loop feeding the wire codec SocketObj reads through.
 // Prints the best time of each over several rounds and their ratio.
 
 #include "bench/FixedReplyServer.h"
@@ -70,7 +71,7 @@ std::size_t exchangeWithPlainLoopAndCodec(ClientSocket &socket)
         reader.feed(std::string_view(buffer.data(), count));
     socket.close();
     SocketMsg message;
-    storePairs(std::vector<std::string>(reader.strings()), message);
+    storePairs(reader.takeStrings(), message);
     return message.size();
 }
 
@@ -108,7 +109,8 @@ int main()
     std::printf("SocketObj exchange:                     %8.3f ms\n", client);
     std::printf("reference: plain 64 KiB read            %8.3f ms   ratio %5.2f (goal 1.5)\n",
         plain, client / plain);
-    std::printf("reference: plain read + codec into map  %8.3f ms   ratio %5.2f\n", decoded,
-        client / decoded);
+    std::printf("reference: plain read + codec into map  %8.3f ms   ratio %5.2f (goal 1.10: "
+                "the client adds nothing to the codec it shares)\n",
+        decoded, client / decoded);
     return 0;
 }

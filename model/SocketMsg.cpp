@@ -66,14 +66,25 @@ std::size_t WireStringReader::feed(std::string_view bytes)
         std::size_t length = static_cast<const char *>(zero) - start;
         m_current.append(start, length);
         used += length + 1;
-        if (m_current == "\x04")
-            m_complete = true;
-        else
-            m_strings.push_back(std::move(m_current));
-        m_current.clear();
+        endString();
     }
     m_consumed += used;
     return used;
+}
+
+void WireStringReader::breakString()
+{
+    if (!m_complete)
+        endString();
+}
+
+void WireStringReader::endString()
+{
+    if (m_current == "\x04")
+        m_complete = true;
+    else
+        m_strings.push_back(std::move(m_current));
+    m_current.clear();
 }
 
 void WireStringReader::reset()

@@ -66,21 +66,29 @@ bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
     const std::function<void()> &afterEachPair = {});
 
 // Splits incoming bytes into the 00-terminated strings of one message, up to the end mark.
-// Bytes after the end mark are not consumed.
+// Bytes after the end mark are not consumed. The client (SocketObj) and the stand-in engine
+// both read through it.
 class WireStringReader
 {
 public:
     // Takes bytes until the end mark; returns how many of them were consumed.
     std::size_t feed(std::string_view bytes);
+    // Ends the pending string as its 00 would (the client's rule for a read that brings no
+    // byte); a pending 04 alone is then the end mark.
+    void breakString();
     bool complete() const { return m_complete; }
     // The strings read so far, the end mark excluded.
     const std::vector<std::string> &strings() const { return m_strings; }
+    // Moves the strings read so far out; the reader then holds none.
+    std::vector<std::string> takeStrings() { return std::move(m_strings); }
     // Bytes of a string that has not met its 00 yet.
     const std::string &pending() const { return m_current; }
     std::size_t bytesConsumed() const { return m_consumed; }
     void reset();
 
 private:
+    void endString();
+
     std::vector<std::string> m_strings;
     std::string m_current;
     std::size_t m_consumed = 0;

@@ -16,6 +16,8 @@ struct SocketWaits {
     std::chrono::milliseconds write { 1000 }; // one single write
     std::chrono::milliseconds data { 10000 }; // readable data to arrive at all
     std::chrono::milliseconds connect { 10000 }; // one connection attempt
+    // A whole send or a whole receive of the message client, however the peer paces it.
+    std::chrono::milliseconds exchange { 60000 };
 };
 
 class ClientSocket
@@ -56,6 +58,10 @@ public:
     // Writes up to size bytes, waiting at most waits().write. Returns the count taken, 0 when
     // the wait ran out.
     std::size_t write(const char *buffer, std::size_t size);
+    // Ends the connection the way a failed read or write does: closes it, lets the error
+    // hook see errorCode, then raises SocketError with what and the system's text for the
+    // code (unless the hook cleared it). For a peer that breaks the rules of an exchange.
+    void abort(const std::string &what, int errorCode) { fail(what, errorCode); }
 
 private:
     void fail(const std::string &what, int errorCode);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -144,6 +146,76 @@ TEST_F(SocketObjExchange, SilentPeerEndsTheReceiveAfterTheEmptyReadBound)
     // Ten empty reads of 200 ms each; the nine empty strings before the tenth make the count odd.
     EXPECT_TRUE(reply.empty());
     EXPECT_LT(took, 4000ms);
+}
+
+struct UnboundedReplyCase {
+    const char *name;
+    ScriptedReply reply;
+    ReplyLimits limits;
+    int errorCode; // what the error hook sees and SocketError carries
+};
+
+class SocketObjUnboundedReply : public SocketObjExchange,
+                                public testing::WithParamInterface<UnboundedReplyCase>
+{
+};
+
+// A peer that never ends its reply must not hold the program: past the exchange wait or the
+// reply limits the exchange fails as a broken connection does, through the error hook.
+TEST_P(SocketObjUnboundedReply, FailsLikeABrokenConnection)
+{
+    const UnboundedReplyCase &c = GetParam();
+    server.script(c.reply);
+    SocketWaits waits = ShortWaits;
+    waits.exchange = 600ms;
+    socket.setWaits(waits);
+    std::vector<int> hookSaw;
+    socket.setErrorHook([&](int &code) { hookSaw.push_back(code); });
+    SocketObj client(&socket, {}, c.limits);
+    client.open();
+    client << SocketMsg { { "sysRequest", "x" } };
+    SocketMsg reply;
+    auto started = std::chrono::steady_clock::now();
+    try {
+        client >> reply;
+        ADD_FAILURE() << "receive returned";
+    } catch (const SocketError &error) {
+        EXPECT_EQ(error.errorCode(), c.errorCode);
+        EXPECT_NE(std::string(error.what()).find(std::strerror(c.errorCode)), std::string::npos)
+            << error.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
+    EXPECT_EQ(hookSaw, std::vector<int> { c.errorCode });
+    EXPECT_FALSE(socket.isOpen());
+    EXPECT_TRUE(reply.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, SocketObjUnboundedReply,
+    testing::Values(UnboundedReplyCase { "DripFasterThanTheReadWaitOutlastsTheExchangeWait",
+                        ScriptedReply::drip(std::string(100, 'a'), 25ms), {}, ETIMEDOUT },
+        UnboundedReplyCase { "FloodWithoutEndMarkPassesTheByteLimit",
+            ScriptedReply::raw(std::string(4 * 1024 * 1024, 'x')), { .bytes = 256 * 1024 },
+            EMSGSIZE },
+        UnboundedReplyCase { "FloodOfZeroBytesPassesTheStringLimit",
+            ScriptedReply::raw(std::string(4 * 1024 * 1024, '\0')), { .strings = 10000 },
+            EMSGSIZE }),
+    rowName);
+
+// An error hook that clears the code turns the failure into a quiet close: the exchange ends
+// with the pairs read before it, as when the peer closes.
+TEST_F(SocketObjExchange, SwallowedReplyLimitEndsTheReplyQuietly)
+{
+    server.script(ScriptedReply::raw("a\0"
+                                     "1\0"s
+        + std::string(1024 * 1024, 'x')));
+    socket.setErrorHook([](int &code) { code = 0; });
+    SocketObj client(&socket, {}, { .bytes = 64 * 1024 });
+    client.open();
+    client << SocketMsg { { "sysRequest", "x" } };
+    SocketMsg reply;
+    EXPECT_NO_THROW(client >> reply);
+    EXPECT_EQ(reply, (SocketMsg { { "a", "1" } }));
+    EXPECT_FALSE(socket.isOpen());
 }
 
 TEST_F(SocketObjExchange, RefusedConnectionRaisesTheSocketError)
