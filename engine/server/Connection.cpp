@@ -26,11 +26,12 @@ void setSocketWait(int socket, int option, std::chrono::milliseconds wait)
     setsockopt(socket, SOL_SOCKET, option, &value, sizeof value);
 }
 
-Connection::Connection(int socket, ConnectionContext &context, bool control, int localPort,
-    std::string peerAddress, std::function<void()> willBlock)
+Connection::Connection(int socket, ConnectionContext &context, ConnectionTrack &track,
+    int localPort, std::string peerAddress, std::function<void()> willBlock)
     : m_socket(socket)
     , m_context(context)
-    , m_control(control)
+    , m_track(track)
+    , m_control(track.control)
     , m_localPort(localPort)
     , m_peerAddress(std::move(peerAddress))
     , m_willBlock(std::move(willBlock))
@@ -55,15 +56,18 @@ void Connection::refuse()
 
 Connection::ReadOutcome Connection::readRequest(std::vector<std::string> &strings)
 {
+    const ServerOptions &options = m_context.options;
+    auto deadline = m_track.since + options.requestLimit;
     WireStringReader reader;
     std::size_t received = 0;
     char buffer[ReadBufferSize];
     while (!reader.complete()) {
         // Most requests are there at once. Only a read that would wait lets the server know,
-        // then waits at most the idle limit, which the socket took over from its listener.
+        // then waits at most the idle limit or what is left of the request's time.
         ssize_t count = recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            m_willBlock();
+            if (!waitForMore(deadline))
+                return ReadOutcome::Overdue;
             count = recv(m_socket, buffer, sizeof buffer, 0);
         }
         if (count < 0 && errno == EINTR)
@@ -71,17 +75,43 @@ Connection::ReadOutcome Connection::readRequest(std::vector<std::string> &string
         if (m_context.stop.stopping())
             return ReadOutcome::Stopped;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return ReadOutcome::Idle;
-        // A connection closed before any byte is the monitor's probe, not an error.
+            return std::chrono::steady_clock::now() >= deadline ? ReadOutcome::Overdue
+                                                                : ReadOutcome::Idle;
         if (count <= 0)
-            return received == 0 ? ReadOutcome::Probe : ReadOutcome::Incomplete;
+            return endOfStream(received);
         received += static_cast<std::size_t>(count);
-        if (received > m_context.options.maxRequestBytes)
+        if (received > options.maxRequestBytes)
             return ReadOutcome::Oversized;
         reader.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+        if (reader.strings().size() > options.maxRequestStrings)
+            return ReadOutcome::Oversized;
     }
-    strings = reader.strings();
+    m_track.reading = false;
+    strings = reader.takeStrings();
     return ReadOutcome::Complete;
+}
+
+// Lets the server know the connection will wait, and bounds the wait by the request's
+// deadline; false when that has passed already.
+bool Connection::waitForMore(std::chrono::steady_clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return false;
+    m_willBlock();
+    // The socket took the idle limit over from its listener; it only ever needs lowering.
+    if (left < m_context.options.idleLimit)
+        setSocketWait(m_socket, SO_RCVTIMEO, left);
+    return true;
+}
+
+Connection::ReadOutcome Connection::endOfStream(std::size_t received) const
+{
+    if (m_track.evicted)
+        return ReadOutcome::Evicted;
+    // A connection closed before any byte is the monitor's probe, not an error.
+    return received == 0 ? ReadOutcome::Probe : ReadOutcome::Incomplete;
 }
 
 void Connection::journal(ReadOutcome outcome)
@@ -91,6 +121,8 @@ void Connection::journal(ReadOutcome outcome)
     const char *kind = outcome == ReadOutcome::Probe ? "probe"
         : outcome == ReadOutcome::Incomplete         ? "incomplete"
         : outcome == ReadOutcome::Idle               ? "idle"
+        : outcome == ReadOutcome::Overdue            ? "overdue"
+        : outcome == ReadOutcome::Evicted            ? "evicted"
                                                      : "oversized";
     m_context.host.noteConnection(kind, m_localPort);
 }

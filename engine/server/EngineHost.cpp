@@ -71,7 +71,7 @@ Response EngineHost::serve(const SocketMsg &request, const std::string &peerAddr
         std::lock_guard lock(m_faultMutex);
         fault = m_faults.take(request.value("sysRequest"));
     }
-    JournalEntry entry { "message", localPort, {}, request, {}, {} };
+    JournalEntry entry { "message", localPort, {}, encodeMessage(request), {}, {} };
     Reply reply
         = handle(request, PeerInfo { peerAddress, localPort }, !fault || fault->apply, entry.time);
     entry.note = reply.note;
@@ -93,7 +93,8 @@ void EngineHost::noteConnection(const std::string &kind, int localPort)
 void EngineHost::noteMalformed(const SocketMsg &request, int localPort)
 {
     std::shared_lock lock(m_stateMutex);
-    m_journal.record({ "malformed", localPort, nowText(), request, {}, "odd count of strings" });
+    m_journal.record(
+        { "malformed", localPort, nowText(), encodeMessage(request), {}, "odd count of strings" });
 }
 
 SocketMsg EngineHost::control(const SocketMsg &request)

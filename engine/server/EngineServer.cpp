@@ -110,7 +110,8 @@ void EngineServer::start()
     m_started = true;
     for (std::size_t i = 0; i < m_listeners.size(); ++i)
         for (std::size_t n = 0; n < (m_listeners[i]->control ? 1 : m_spareWorkers); ++n)
-            spawnWorker(i);
+            if (!spawnWorker(i))
+                break;
 }
 
 void EngineServer::stop()
@@ -124,7 +125,7 @@ void EngineServer::stop()
     for (auto &listener : m_listeners)
         if (listener->socket >= 0)
             ::shutdown(listener->socket, SHUT_RDWR);
-    for (int socket : m_open)
+    for (const auto &[socket, track] : m_open)
         ::shutdown(socket, SHUT_RDWR);
     m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_workers == 0; });
@@ -140,11 +141,22 @@ std::size_t EngineServer::openConnections() const
     return m_open.size();
 }
 
-// Called with m_mutex held.
-void EngineServer::spawnWorker(std::size_t index)
+// Called with m_mutex held. False when no thread could be started: the port then goes on
+// with the threads it has, and a connection waits in the backlog until one is free.
+bool EngineServer::spawnWorker(std::size_t index)
 {
     ++m_workers;
-    std::thread([this, index] { work(index); }).detach();
+    try {
+        auto body = [this, index] { work(index); };
+        if (m_options.startThread)
+            m_options.startThread(body);
+        else
+            std::thread(body).detach();
+        return true;
+    } catch (const std::system_error &) {
+        --m_workers;
+        return false;
+    }
 }
 
 void EngineServer::work(std::size_t index)
@@ -177,11 +189,14 @@ void EngineServer::work(std::size_t index)
             ::close(socket);
             break;
         }
-        m_open.insert(socket);
-        std::size_t open = m_open.size();
+        ConnectionTrack &track = m_open[socket];
+        track.since = std::chrono::steady_clock::now();
+        track.control = listener.control;
+        Admission admission = admit(track);
         lock.unlock();
-        serveConnection(index, socket, addressText(peer), open);
+        serveConnection(index, socket, addressText(peer), track, admission);
         lock.lock();
+        --(track.control ? m_openControl : m_openPublic);
         // Once out of m_open, stop() no longer touches the number, so it closes unlocked.
         m_open.erase(socket);
         lock.unlock();
@@ -195,22 +210,61 @@ void EngineServer::work(std::size_t index)
     m_changed.notify_all();
 }
 
-void EngineServer::serveConnection(
-    std::size_t index, int socket, const std::string &peerAddress, std::size_t open)
+// Called with m_mutex held, for a connection just added to m_open; counts it in.
+EngineServer::Admission EngineServer::admit(ConnectionTrack &track)
 {
-    bool control = m_listeners[index]->control;
-    int port = m_listeners[index]->port;
-    Connection connection(
-        socket, m_context, control, port, peerAddress, [this, index] { keepOneAccepting(index); });
-    if (open <= m_options.maxConnections) {
-        connection.serve();
-        return;
-    }
-    if (!control)
-        m_host.noteConnection("over-limit", port);
+    std::size_t &open = track.control ? m_openControl : m_openPublic;
+    std::size_t cap = track.control ? m_options.maxControlConnections : m_options.maxConnections;
+    ++open;
+    if (open <= cap || (!track.control && evictOldestReader()))
+        return Admission::Serve;
     // Past twice the cap even the polite refusal costs too much: the socket just closes.
-    if (open <= 2 * m_options.maxConnections)
-        connection.refuse();
+    return open <= 2 * cap ? Admission::Refuse : Admission::Close;
+}
+
+// Called with m_mutex held. Cuts the public connection that has been sending its request
+// the longest, if it has taken longer than a well-behaved client would; its thread then
+// reads the end of the stream and journals it.
+bool EngineServer::evictOldestReader()
+{
+    auto now = std::chrono::steady_clock::now();
+    std::pair<const int, ConnectionTrack> *oldest = nullptr;
+    for (auto &entry : m_open) {
+        const ConnectionTrack &track = entry.second;
+        if (track.control || !track.reading || track.evicted)
+            continue;
+        if (now - track.since >= m_options.evictionGrace
+            && (!oldest || track.since < oldest->second.since))
+            oldest = &entry;
+    }
+    if (!oldest)
+        return false;
+    oldest->second.evicted = true;
+    ::shutdown(oldest->first, SHUT_RDWR);
+    return true;
+}
+
+void EngineServer::serveConnection(std::size_t index, int socket, const std::string &peerAddress,
+    ConnectionTrack &track, Admission admission)
+{
+    int port = m_listeners[index]->port;
+    try {
+        Connection connection(socket, m_context, track, port, peerAddress,
+            [this, index] { keepOneAccepting(index); });
+        if (admission == Admission::Serve)
+            return connection.serve();
+        if (!track.control)
+            m_host.noteConnection("over-limit", port);
+        if (admission == Admission::Refuse)
+            connection.refuse();
+    } catch (const std::exception &) {
+        // Most likely memory ran out for this request: the connection ends, the engine goes
+        // on. Noting it may fail the same way, and then it goes unnoted.
+        try {
+            m_host.noteConnection("failed", port);
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 void EngineServer::keepOneAccepting(std::size_t index)

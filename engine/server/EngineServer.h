@@ -4,7 +4,10 @@
 // an optional control port, all before one EngineHost. Each connection carries one
 // exchange and is served start to end by one thread; a pool of threads waits in accept()
 // on every port and grows by one whenever a connection is about to wait on its client while
-// no other thread waits in accept(), so idle or slow clients never hold up others.
+// no other thread waits in accept(), so idle or slow clients never hold up others. When no
+// further thread can be started the connection waits for one that is busy; no exception
+// leaves a thread: a connection that fails (out of memory) ends alone.
+// The public ports share one cap on open connections and the control port has its own.
 // Bind every port before start(), never after. stop() (or the destructor)
 // closes the listeners, cuts every connection short and waits for the threads.
 
@@ -17,7 +20,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,13 +55,16 @@ private:
         std::atomic<int> waiting { 0 }; // threads inside accept() on this listener
     };
 
+    enum class Admission { Serve, Refuse, Close };
+
     int bind(const std::string &address, int port, bool control);
-    void spawnWorker(std::size_t index);
+    bool spawnWorker(std::size_t index);
     void keepOneAccepting(std::size_t index);
     void work(std::size_t index);
-    // open: the connections open, this one included.
-    void serveConnection(
-        std::size_t index, int socket, const std::string &peerAddress, std::size_t open);
+    Admission admit(ConnectionTrack &track);
+    bool evictOldestReader();
+    void serveConnection(std::size_t index, int socket, const std::string &peerAddress,
+        ConnectionTrack &track, Admission admission);
     void closeListener(Listener &listener, std::unique_lock<std::mutex> &lock);
 
     EngineHost &m_host;
@@ -68,7 +74,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Listener>> m_listeners;
-    std::set<int> m_open; // sockets of the connections being served
+    std::map<int, ConnectionTrack> m_open; // the connections being served, by socket
+    std::size_t m_openPublic = 0;
+    std::size_t m_openControl = 0;
     std::size_t m_workers = 0;
     std::size_t m_spareWorkers = 0; // threads each port keeps waiting in accept()
     bool m_started = false;

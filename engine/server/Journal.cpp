@@ -2,24 +2,43 @@
 
 #include "model/NumberedKeys.h"
 
+#include <malloc.h>
+
 namespace
 {
 
-std::size_t textSize(const JournalEntry &entry)
+// What the allocator adds to each block it hands out.
+constexpr std::size_t BlockOverhead = 16;
+
+std::size_t heapBytes(const std::string &text)
 {
-    std::size_t size
-        = entry.kind.size() + entry.time.size() + entry.fault.size() + entry.note.size();
-    for (const auto &[key, value] : entry.request)
-        size += key.size() + value.size();
-    return size;
+    static const std::size_t inPlace = std::string().capacity();
+    return text.capacity() > inPlace ? text.capacity() + 1 + BlockOverhead : 0;
+}
+
+// The entry in the journal's deque plus the blocks its strings hold.
+std::size_t cost(const JournalEntry &entry)
+{
+    return sizeof(JournalEntry) + heapBytes(entry.kind) + heapBytes(entry.time)
+        + heapBytes(entry.request) + heapBytes(entry.fault) + heapBytes(entry.note);
+}
+
+SocketMsg decode(const std::string &wire)
+{
+    WireStringReader reader;
+    reader.feed(wire);
+    SocketMsg message;
+    storePairs(reader.takeStrings(), message);
+    return message;
 }
 
 } // namespace
 
 void Journal::record(JournalEntry entry)
 {
+    entry.request.shrink_to_fit();
     std::lock_guard lock(m_mutex);
-    std::size_t size = textSize(entry);
+    std::size_t size = cost(entry);
     while (!m_entries.empty() && (m_entries.size() == Capacity || m_bytes + size > m_byteBudget))
         dropOldest();
     m_bytes += size;
@@ -29,15 +48,19 @@ void Journal::record(JournalEntry entry)
 // Called with m_mutex held.
 void Journal::dropOldest()
 {
-    m_bytes -= textSize(m_entries.front());
+    m_bytes -= cost(m_entries.front());
     m_entries.pop_front();
 }
 
 void Journal::clear()
 {
-    std::lock_guard lock(m_mutex);
-    m_entries.clear();
-    m_bytes = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        std::deque<JournalEntry>().swap(m_entries);
+        m_bytes = 0;
+    }
+    // The entries were many blocks; hand the freed memory back to the system.
+    malloc_trim(0);
 }
 
 std::size_t Journal::size() const
@@ -54,17 +77,17 @@ SocketMsg Journal::listing() const
     reply.set("sysEntryCount", std::to_string(m_entries.size()));
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const JournalEntry &entry = m_entries[i];
+        SocketMsg request = decode(entry.request);
         std::string stem = numberedKey("Entry", i);
         reply.set(stem + "Kind", entry.kind);
         reply.set(stem + "Port", std::to_string(entry.port));
         reply.set(stem + "Time", entry.time);
-        reply.set(stem + "Request", entry.request.value("sysRequest"));
+        reply.set(stem + "Request", request.value("sysRequest"));
         reply.set(stem + "Fault", entry.fault);
         reply.set(stem + "Note", entry.note);
-        std::size_t j = 0;
-        for (const auto &[key, value] : entry.request) {
-            NumberedRowWriter(reply, j++).set(stem + "Key", key).set(stem + "Value", value);
-        }
+        writeNumberedRows(reply, request, [&](NumberedRowWriter &row, const auto &pair) {
+            row.set(stem + "Key", pair.first).set(stem + "Value", pair.second);
+        });
     }
     return reply;
 }

@@ -3,8 +3,10 @@
 // What the public ports saw, in arrival order, for tests to read back through the control
 // port: each exchange with its full request, each probe, and each connection closed for a
 // limit or for bad input. Thread-safe. Holds at most Capacity entries and at most its byte
-// budget of request text (a registration can carry megabytes of script); the oldest go
-// first, and the newest entry is always kept.
+// budget (a registration can carry megabytes of script); the oldest go first, and the newest
+// entry is always kept. Requests are kept in their wire form, and an entry counts against
+// the budget with what it really occupies, so a request of many tiny keys costs what its
+// bytes do.
 
 #include "model/SocketMsg.h"
 
@@ -14,10 +16,12 @@
 #include <string>
 
 struct JournalEntry {
-    std::string kind; // message, probe, incomplete, malformed, oversized, idle, over-limit
+    // message, probe, incomplete, malformed, oversized, idle, overdue, evicted, over-limit,
+    // failed
+    std::string kind;
     int port = 0; // the local port the connection came in on
     std::string time;
-    SocketMsg request;
+    std::string request; // the request's wire form (encodeMessage); empty for none
     std::string fault; // the fault kind applied, if any
     std::string note;
 };
@@ -46,5 +50,5 @@ private:
     mutable std::mutex m_mutex;
     std::deque<JournalEntry> m_entries;
     std::size_t m_byteBudget;
-    std::size_t m_bytes = 0; // the text the entries hold, counted against the budget
+    std::size_t m_bytes = 0; // what the entries occupy, counted against the budget
 };

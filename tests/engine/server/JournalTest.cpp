@@ -1,6 +1,7 @@
 #include "engine/server/Journal.h"
 
 #include "model/NumberedKeys.h"
+#include "tests/engine/server/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ namespace
 // An exchange entry whose request holds size bytes of script; port numbers the entries.
 JournalEntry registration(int port, std::size_t size)
 {
-    return JournalEntry { "message", port, {}, SocketMsg { { "sysData", std::string(size, 'x') } },
-        {}, {} };
+    return JournalEntry { "message", port, {},
+        encodeMessage(SocketMsg { { "sysData", std::string(size, 'x') } }), {}, {} };
 }
 
 std::vector<std::string> ports(const Journal &journal)
@@ -23,9 +24,12 @@ std::vector<std::string> ports(const Journal &journal)
     return ports;
 }
 
+// Two entries of registration(_, 400) fit in this budget, three do not.
+constexpr std::size_t TwoEntryBudget = 1300;
+
 TEST(JournalTest, OldestEntriesGoWhenTheByteBudgetIsSpent)
 {
-    Journal journal(1000);
+    Journal journal(TwoEntryBudget);
     for (int port = 1; port <= 3; ++port)
         journal.record(registration(port, 400));
     EXPECT_EQ(ports(journal), (std::vector<std::string> { "2", "3" }));
@@ -33,7 +37,7 @@ TEST(JournalTest, OldestEntriesGoWhenTheByteBudgetIsSpent)
 
 TEST(JournalTest, ClearGivesTheWholeBudgetBack)
 {
-    Journal journal(1000);
+    Journal journal(TwoEntryBudget);
     journal.record(registration(1, 400));
     journal.record(registration(2, 400));
     journal.clear();
@@ -48,6 +52,24 @@ TEST(JournalTest, EntryOverTheWholeBudgetIsKeptAlone)
     journal.record(registration(1, 10));
     journal.record(registration(2, 400));
     EXPECT_EQ(ports(journal), (std::vector<std::string> { "2" }));
+}
+
+// A request of many tiny keys is small on the wire but was once many times its size in
+// memory, beyond what the budget saw.
+TEST(JournalTest, RequestsOfTinyKeysStayWithinTheBudget)
+{
+    constexpr std::size_t Budget = 1024 * 1024;
+    SocketMsg tinyKeys;
+    for (int i = 0; i < 10000; ++i)
+        tinyKeys.set(std::to_string(i), "");
+    std::size_t before = heapInUse();
+    Journal journal(Budget);
+    for (int port = 1; port <= 30; ++port)
+        journal.record(JournalEntry { "message", port, {}, encodeMessage(tinyKeys), {}, {} });
+    std::size_t held = heapInUse() - before;
+    EXPECT_LT(held, Budget + Budget / 8);
+    EXPECT_GT(journal.size(), 4u);
+    EXPECT_EQ(journal.listing().value("Entry0Key9999"), "9999");
 }
 
 TEST(JournalTest, HoldsAtMostCapacityEntries)

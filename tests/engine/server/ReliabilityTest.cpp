@@ -1,13 +1,17 @@
 #include "engine/server/EngineServer.h"
 
 #include "platform/LibraryError.h"
-#include "tests/support/EngineTestMessages.h"
+#include "model/NumberedKeys.h"
+#include "tests/engine/server/HeapInUse.h"
 #include "tests/engine/server/InProcessEngine.h"
+#include "tests/support/EngineTestMessages.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <memory>
 #include <thread>
 
@@ -186,6 +190,119 @@ TEST(ReliabilityTest, LateReplyToAClientThatLeftIsHarmless)
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
     EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelState0"),
         "Suspended");
+}
+
+std::vector<std::string> journalKinds(InProcessEngine &engine)
+{
+    SocketMsg journal = engine.control("StandIn Journal");
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; journal.contains(numberedKey("Entry", i) + "Kind"); ++i)
+        kinds.push_back(journal.value(numberedKey("Entry", i) + "Kind"));
+    return kinds;
+}
+
+bool journalHas(InProcessEngine &engine, const std::string &kind)
+{
+    std::vector<std::string> kinds = journalKinds(engine);
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// Sixteen mebibytes of 00 bytes were a million empty strings and a gigabyte of memory; the
+// same flood at a quarter of the size against a cap of 4,096 strings must cost next to
+// nothing while it lasts.
+TEST(ReliabilityTest, FloodOfZeroBytesCostsNoMoreThanItsStringCap)
+{
+    ServerOptions options;
+    options.maxRequestStrings = 4096;
+    InProcessEngine engine(options);
+    std::string flood = std::string(4 * 1024 * 1024, '\0') + std::string("\x04\0", 2);
+    std::size_t before = heapInUse();
+    std::atomic<bool> flooding { true };
+    std::atomic<std::size_t> peak { before };
+    std::thread sampler([&] {
+        while (flooding) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EXPECT_EQ(sendRaw(engine.designerPort, flood, false), "");
+    flooding = false;
+    sampler.join();
+    EXPECT_LT(peak - before, std::size_t(4 * 1024 * 1024));
+    EXPECT_TRUE(eventually([&] { return journalHas(engine, "oversized"); }));
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
+        "OrderEntry");
+}
+
+// With no thread to be had, a connection waits until a busy worker is free; before, the
+// failure to start one ended the whole engine.
+TEST(ReliabilityTest, ConnectionWaitsForAWorkerWhenNoThreadCanStart)
+{
+    std::atomic<int> threadsLeft { 3 }; // one per public port and one for the control port
+    ServerOptions options = tightLimits();
+    options.threads = 1;
+    options.startThread = [&threadsLeft](std::function<void()> body) {
+        if (threadsLeft-- <= 0)
+            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+        std::thread(std::move(body)).detach();
+    };
+    InProcessEngine engine(options);
+    auto idle = openIdle(engine.designerPort, 1);
+    ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 1; }));
+    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models")).value("sysModelName0"),
+        "OrderEntry");
+    EXPECT_EQ(journalKinds(engine), (std::vector<std::string> { "idle", "message" }));
+}
+
+// A byte now and then, each well within the idle limit, kept a connection (and with many of
+// them, the whole connection cap) for ever; the request's own deadline cuts it off.
+TEST(ReliabilityTest, TricklingClientIsCutOffWhileOthersAreServed)
+{
+    ServerOptions options;
+    options.idleLimit = std::chrono::milliseconds(400);
+    options.requestLimit = std::chrono::milliseconds(1000);
+    InProcessEngine engine(options);
+    ClientSocket trickler(ShortWaits);
+    trickler.setAddress("127.0.0.1");
+    trickler.setPort(engine.designerPort);
+    trickler.open();
+    auto started = std::chrono::steady_clock::now();
+    bool served = true;
+    try {
+        while (std::chrono::steady_clock::now() - started < std::chrono::seconds(4)
+            && !journalHas(engine, "overdue")) {
+            trickler.write("s", 1);
+            served = served
+                && exchange(engine.monitorPort, monitorRequest("Get Engine State"))
+                        .value("sysResultStatus")
+                    == "0";
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } catch (const SocketError &) {
+        // the engine closed the trickling connection
+    }
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(eventually([&] { return journalHas(engine, "overdue"); }));
+}
+
+// With the public ports full, a newcomer takes the place of the connection that has been
+// sending its request the longest; the control port answers all the while.
+TEST(ReliabilityTest, FullPublicPortsMakeRoomAndLeaveTheControlPortFree)
+{
+    ServerOptions options;
+    options.maxConnections = 4;
+    options.evictionGrace = std::chrono::milliseconds(200);
+    InProcessEngine engine(options);
+    auto idle = openIdle(engine.designerPort, 4);
+    ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
+    EXPECT_EQ(engine.control("StandIn Journal").value("sysResultStatus"), "0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
+        "OrderEntry");
+    ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 2; }));
+    std::vector<std::string> kinds = journalKinds(engine);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string> { "evicted", "message" }));
 }
 
 // Each client owns one model and flips it; every list must show all models and its own
