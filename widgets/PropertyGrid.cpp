@@ -34,30 +34,41 @@ public:
     }
 };
 
-// Refuses text holding a character the grid's rule refuses, so a paste obeys the rule too.
+// Refuses a change that brings in a character the grid's rule refuses, so a paste obeys the
+// rule as typing does. Text that held such characters before (read from a file) stays editable.
 class CharacterRuleValidator : public QValidator
 {
 public:
-    CharacterRuleValidator(const PropertyGrid &grid, const PropertyItem &row, QObject *parent)
-        : QValidator(parent)
-        , m_grid(grid)
-        , m_row(row)
+    CharacterRuleValidator(
+        const PropertyGrid &grid, const PropertyItem &row, const QLineEdit &editor)
+        : QValidator(const_cast<QLineEdit *>(&editor)), m_grid(grid), m_row(row)
+        , m_accepted(editor.text())
     {
+        // The editor already holds the changed text while it asks; the last accepted one is
+        // kept here.
+        connect(&editor, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_accepted = text; });
     }
 
     State validate(QString &input, int &) const override
     {
-        for (QChar character : input) {
-            if (character.unicode() > 0xFF
-                || !m_grid.acceptsCharacter(m_row, static_cast<char>(character.unicode())))
-                return Invalid;
-        }
-        return Acceptable;
+        return refusedIn(input) > refusedIn(m_accepted) ? Invalid : Acceptable;
     }
 
 private:
+    int refusedIn(const QString &text) const
+    {
+        int refused = 0;
+        for (QChar character : text) {
+            refused += character.unicode() > 0xFF
+                || !m_grid.acceptsCharacter(m_row, static_cast<char>(character.unicode()));
+        }
+        return refused;
+    }
+
     const PropertyGrid &m_grid;
     const PropertyItem &m_row;
+    QString m_accepted;
 };
 
 std::string joinPath(const std::string &path)
@@ -306,7 +317,7 @@ QWidget *PropertyGrid::makeTextEditor(PropertyItem &row)
         line->setStyle(m_passwordStyle);
         line->setEchoMode(QLineEdit::Password);
     }
-    line->setValidator(new CharacterRuleValidator(*this, row, line));
+    line->setValidator(new CharacterRuleValidator(*this, row, *line));
     line->installEventFilter(this);
     return line;
 }

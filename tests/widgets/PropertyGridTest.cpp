@@ -187,6 +187,20 @@ TEST_F(ShownPropertyGrid, CharacterRuleHoldsForPastedText)
     EXPECT_EQ(lineEditor()->text(), QStringLiteral("fine"));
 }
 
+TEST_F(ShownPropertyGrid, TextThatAlreadyBrokeTheRuleStaysEditable)
+{
+    PropertyItem *value = grid->addRow("Value", PropertyKind::String, "a \"b\"");
+    grid->setCharacterRule([](const PropertyItem &, char character) { return character != '"'; });
+    grid->setCurrentRow(value);
+    ASSERT_NE(lineEditor(), nullptr);
+    lineEditor()->setFocus();
+    lineEditor()->end(false);
+    QTest::keyClicks(lineEditor(), QStringLiteral("c\""));
+    QTest::keyClick(lineEditor(), Qt::Key_Home);
+    QTest::keyClick(lineEditor(), Qt::Key_Delete);
+    EXPECT_EQ(lineEditor()->text(), QStringLiteral(" \"b\"c"));
+}
+
 TEST_F(ShownPropertyGrid, MovingTheSelectionReportsTheOldRowWhileItsEditorHoldsTheText)
 {
     PropertyItem *port = grid->addRow("Port", PropertyKind::String, "1");
