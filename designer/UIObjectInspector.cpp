@@ -1,0 +1,701 @@
+#include "designer/UIObjectInspector.h"
+
+#include "designer/DesignerMessages.h"
+#include "designer/ServletDescriptionReader.h"
+#include "model/OBJBusinessObject.h"
+#include "model/OBJConditionalObject.h"
+#include "model/OBJConnector.h"
+#include "model/OBJConnectorObject.h"
+#include "model/OBJTextObject.h"
+#include "model/OBJTransaction.h"
+#include "model/OBJTransformer.h"
+#include "model/Objbusinessobjectfield.h"
+#include "model/Objconnectorobjectfield.h"
+#include "model/Objservletmethod.h"
+#include "model/Objservletparam.h"
+#include "model/SocketMsg.h"
+#include "model/SocketObj.h"
+#include "platform/Prompter.h"
+#include "platform/qt/Latin1Text.h"
+#include "widgets/PropertyGrid.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cctype>
+#include <cstring>
+
+namespace
+{
+
+const char *const ClientId = "Lumivar";
+const char *const HiddenValue = "*********";
+const char *const NameCharacters = ":./ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_";
+
+void pumpWindowMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+bool contains(const std::string &text, const char *part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string trimmed(const std::string &text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The name of the parameter held under code, or null when there is none.
+const std::string *paramName(const TServletParamCollection &params, const std::string &code)
+{
+    const TServletParam *param = params.find(code);
+    return param ? &param->getName() : nullptr;
+}
+
+const TServletParamCollection *paramsOf(TConnectableObject &node)
+{
+    if (auto *connector = dynamic_cast<TConnector *>(&node))
+        return &connector->getParams();
+    if (auto *transformer = dynamic_cast<TTransformer *>(&node))
+        return &transformer->getParams();
+    return nullptr;
+}
+
+// Keeps a widget from drawing while its rows are rebuilt; drawing comes back however the
+// rebuild ends.
+class DrawingLock
+{
+public:
+    explicit DrawingLock(QWidget *widget)
+        : m_widget(widget)
+    {
+        widget->setUpdatesEnabled(false);
+    }
+    ~DrawingLock()
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(true);
+    }
+    DrawingLock(const DrawingLock &) = delete;
+    DrawingLock &operator=(const DrawingLock &) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+QPixmap rowPicture(const QColor &fill, bool hollow, bool round)
+{
+    QPixmap picture(14, 14);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(fill.darker(160), 1));
+    painter.setBrush(hollow ? QBrush(Qt::white) : QBrush(fill));
+    const QRectF area(2.5, 2.5, 9, 9);
+    if (round)
+        painter.drawEllipse(area);
+    else
+        painter.drawRect(area);
+    return picture;
+}
+
+// The first catalogue entry in code order showing that display name, or null.
+template <class Catalogue>
+auto entryByDisplayName(const Catalogue *catalogue, const std::string &displayName)
+    -> decltype(catalogue->begin()->second.get())
+{
+    if (catalogue)
+        for (const auto &[code, entry] : *catalogue)
+            if (entry->getServletDisplayName() == displayName)
+                return entry.get();
+    return nullptr;
+}
+
+} // namespace
+
+TfrmObjectInspector::TfrmObjectInspector(
+    QWidget *owner, TPersistentEx *object, InspectorServices services)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_owner(owner)
+    , m_inspectedObject(object)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("frmObjectInspector"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Inspector"));
+    resize(314, 415);
+    createPictures();
+    createPages();
+    createRegularExpression();
+    createMessageMap();
+    connectGridEvents();
+    auto *node = dynamic_cast<TConnectableObject *>(object);
+    showCaption(node ? node->getServletDisplayName() : std::string());
+}
+
+TfrmObjectInspector::~TfrmObjectInspector() = default;
+
+void TfrmObjectInspector::createPictures()
+{
+    ImageList1 = { rowPicture(QColor(0, 160, 0), false, false),
+        rowPicture(QColor(0, 160, 0), true, false), rowPicture(QColor(40, 90, 220), false, false),
+        rowPicture(QColor(230, 140, 20), false, true) };
+}
+
+void TfrmObjectInspector::createPages()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(11);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Run-Time Properties"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Design-Time Properties"));
+    rmInspector1 = new PropertyGrid(TabSheet1);
+    rmInspector1->setObjectName(QStringLiteral("rmInspector1"));
+    rmInspector1->setImageList(ImageList1);
+    rmInspector2 = new PropertyGrid(TabSheet2);
+    rmInspector2->setObjectName(QStringLiteral("rmInspector2"));
+    for (QWidget *sheet : { TabSheet1, TabSheet2 }) {
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    TabSheet1->layout()->addWidget(rmInspector1);
+    TabSheet2->layout()->addWidget(rmInspector2);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(StatusBar1);
+}
+
+// The window carries the component with these settings; nothing in the inspector uses it.
+void TfrmObjectInspector::createRegularExpression()
+{
+    using Custom = RegexComponent::RegularExpressionCustom;
+    RegularExpression1 = new RegexComponent::RegularExpression(this);
+    RegularExpression1->setObjectName(QStringLiteral("RegularExpression1"));
+    RegularExpression1->SetMatches(Custom::MatchSet(Custom::MatchDefault));
+    RegularExpression1->SetOptions(Custom::OptionSet(Custom::EscapeInCharacterSets)
+        | Custom::CharacterClasses | Custom::Intervals | Custom::BackReferences
+        | Custom::NoLocaleSpecificCollation | Custom::Normal);
+}
+
+void TfrmObjectInspector::createMessageMap()
+{
+    m_messages.add(WM_REFRESHINSPECTOR,
+        [this](const WindowMessageEvent &message) { WMRefreshInspector(message); });
+    m_messages.add(WM_REFRESHFIELDVALUES,
+        [this](const WindowMessageEvent &message) { WMRefreshFieldValues(message); });
+}
+
+void TfrmObjectInspector::connectGridEvents()
+{
+    rmInspector1->setCharacterRule([this](const PropertyItem &row, char character) {
+        return acceptsCharacter(row, character);
+    });
+    connect(rmInspector1, &PropertyGrid::editorCreated, this,
+        &TfrmObjectInspector::rmInspector1EditorCreated);
+    connect(rmInspector1, &PropertyGrid::editorKeyPress, this,
+        &TfrmObjectInspector::rmInspector1EditorKeyPress);
+    connect(rmInspector1, &PropertyGrid::editorKeyRelease, this,
+        [this](PropertyItem *row, QKeyEvent *) { rmInspector1EditorKeyUp(row); });
+    connect(rmInspector1, &PropertyGrid::editorExit, this,
+        &TfrmObjectInspector::rmInspector1EditorExit);
+    connect(rmInspector1, &PropertyGrid::itemIndexChanging, this,
+        [this](PropertyItem *from, PropertyItem *) { rmInspector1ItemIndexChanging(from); });
+    connect(rmInspector1, &PropertyGrid::complexEdit, this,
+        &TfrmObjectInspector::rmInspector1ComplexEdit);
+    connect(
+        rmInspector1, &PropertyGrid::comboChanged, this, &TfrmObjectInspector::ComboEditorChange);
+}
+
+bool TfrmObjectInspector::event(QEvent *event)
+{
+    return m_messages.dispatch(event) || QWidget::event(event);
+}
+
+void TfrmObjectInspector::closeEvent(QCloseEvent *event)
+{
+    sendMessage(m_owner, WM_INSPECTORCLOSED, 0, QPointer<QObject>(this));
+    event->accept();
+}
+
+void TfrmObjectInspector::setGridColor(const QColor &color)
+{
+    QPalette palette = rmInspector1->palette();
+    palette.setColor(QPalette::Base, color);
+    rmInspector1->setPalette(palette);
+}
+
+void TfrmObjectInspector::showCaption(const std::string &servletName)
+{
+    setWindowTitle(QStringLiteral("Inspecting ") + toQString(servletName));
+}
+
+void TfrmObjectInspector::refreshProperties()
+{
+    QPointer<TfrmObjectInspector> self(this);
+    rmInspector1->setCurrentRow(nullptr);
+    pumpWindowMessages();
+    if (!self)
+        return;
+    {
+        DrawingLock lock(rmInspector1);
+        rmInspector1->clearRows();
+        if (!addRuntimeRows())
+            return;
+    }
+    addDesignTimeRows();
+    m_mousePressEnabled = true;
+}
+
+PropertyItem *TfrmObjectInspector::addRow(
+    const std::string &path, PropertyKind kind, const std::string &value)
+{
+    // A refused row (its path is taken already) is left out; the rest are still added.
+    return rmInspector1->addRow(path, kind, value);
+}
+
+bool TfrmObjectInspector::addRuntimeRows()
+{
+    auto *node = dynamic_cast<TConnectableObject *>(m_inspectedObject);
+    if (!node)
+        return true;
+    addRow("Connections", PropertyKind::Complex, "<Connections>");
+    if (auto *connector = dynamic_cast<TConnector *>(node)) {
+        addConnectorRows(*connector);
+        return true;
+    }
+    if (auto *transformer = dynamic_cast<TTransformer *>(node))
+        return addTransformerRows(*transformer);
+    addNameRows(*node);
+    return true;
+}
+
+void TfrmObjectInspector::addNameRows(TConnectableObject &node)
+{
+    addRow("Object Name", PropertyKind::String, node.getName());
+    if (auto *note = dynamic_cast<TTextObject *>(&node)) {
+        std::string text = note->getLines().text();
+        if (text.size() >= 2)
+            text.resize(text.size() - 2);
+        addRow("Text", PropertyKind::Complex, text);
+    } else if (dynamic_cast<TBusinessObject *>(&node)) {
+        addBusinessObjectRows();
+    } else if (dynamic_cast<TConditionalObject *>(&node)) {
+        addRow("Statement Code", PropertyKind::Complex, "<Statement Code>");
+    }
+}
+
+void TfrmObjectInspector::addBusinessObjectRows()
+{
+    auto &businessObject = static_cast<TBusinessObject &>(*m_inspectedObject);
+    addRow("Fields", PropertyKind::Complex, "<Fields>");
+    for (const auto &[code, field] : businessObject.getFields()) {
+        if (PropertyItem *row
+            = addRow("Fields^" + field->getName(), PropertyKind::String, field->getValue()))
+            row->setPicture(field->getValue().empty() ? FieldWithoutValue : FieldWithValue);
+    }
+    addRow("Object Code", PropertyKind::Complex, "<Object Code>");
+    addRow("Persistence Rules", PropertyKind::Complex, "<Persistence Rules>");
+}
+
+void TfrmObjectInspector::addConnectorRows(TConnector &connector)
+{
+    if (PropertyItem *row
+        = addRow("Connector", PropertyKind::Combo, connector.getServletDisplayName())) {
+        std::vector<std::string> choices;
+        if (const TConnectorCollection *catalogue = ConnectorCollection())
+            for (const auto &[code, entry] : *catalogue)
+                choices.push_back(entry->getServletDisplayName());
+        row->setChoices(std::move(choices));
+    }
+    addConfigurationRows(connector, nullptr);
+    addRow("Data Model", PropertyKind::Complex, "<Data Model>");
+    addRow("Objects", PropertyKind::Complex, "<Connector Objects>");
+    for (const auto &[code, object] : connector.getConnectorObjects()) {
+        const std::string objectPath = "Objects^" + object->getName();
+        addRow(objectPath, PropertyKind::Complex, "<" + object->getName() + ">");
+        for (const auto &[fieldCode, field] : object->getFields()) {
+            if (PropertyItem *row = addRow(objectPath + "^" + field->getName(),
+                    PropertyKind::Complex, "<" + field->getName() + ">"))
+                row->setPicture(ConnectorObjectField);
+        }
+        for (const auto &[methodCode, method] : object->getMethods()) {
+            if (PropertyItem *row = addRow(objectPath + "^" + method->getName(),
+                    PropertyKind::Complex, "<" + method->getName() + ">"))
+                row->setPicture(Method);
+        }
+    }
+}
+
+bool TfrmObjectInspector::addTransformerRows(TTransformer &transformer)
+{
+    QPointer<TfrmObjectInspector> self(this);
+    pumpWindowMessages();
+    if (!self)
+        return false;
+    if (PropertyItem *row
+        = addRow("Transformer", PropertyKind::Combo, transformer.getServletDisplayName())) {
+        std::vector<std::string> choices;
+        if (const TTransformerCollection *catalogue = TransformerCollection())
+            for (const auto &[code, entry] : *catalogue)
+                choices.push_back(entry->getServletDisplayName());
+        row->setChoices(std::move(choices));
+    }
+    SocketMsg message;
+    message["sysRequest"] = "Get Config Values";
+    message["sysClientId"] = ClientId;
+    message["sysServletHostName"] = transformer.getServletHostName();
+    message["sysServletTypeName"] = transformer.getServletTypeName();
+    message["sysReply"] = "True";
+    message["sysDebug"] = "True";
+    exchange(message);
+    if (!self)
+        return false;
+    // A failed exchange leaves the request's own keys, which name no configuration value.
+    addConfigurationRows(transformer, &message);
+    addRow("Methods", PropertyKind::Complex, "<Methods>");
+    for (const auto &[code, method] : transformer.getMethods()) {
+        if (PropertyItem *row = addRow("Methods^" + method->getName(), PropertyKind::Complex,
+                "<" + method->getName() + ">"))
+            row->setPicture(Method);
+    }
+    return true;
+}
+
+// One string row per configuration parameter "sysConfigParamName<n>", in the plain text order
+// of the codes (so index 10 comes before index 2).
+void TfrmObjectInspector::addConfigurationRows(
+    TConnectableObject &node, const SocketMsg *transformerValues)
+{
+    const TServletParamCollection *params = paramsOf(node);
+    if (!params)
+        return;
+    for (const auto &[code, param] : *params) {
+        if (trimmed(param->getName()).empty() || !contains(code, "sysConfigParamName"))
+            continue;
+        const std::string n = code.substr(std::min<std::size_t>(code.size(), 18), 4);
+        const std::string *display = paramName(*params, "sysParamDisplay" + n);
+        const bool hidden = display && *display == "False";
+        std::string value;
+        if (transformerValues) {
+            value = transformerValues->value("sysConfigParamValue" + n);
+        } else if (const std::string *stored = paramName(*params, "sysParamValue" + n)) {
+            value = *stored;
+            if (!value.empty() && hidden)
+                value = HiddenValue;
+        }
+        PropertyItem *row = addRow(param->getName(), PropertyKind::String, value);
+        if (!row)
+            continue;
+        row->setUserBool(true);
+        if (hidden)
+            row->setPasswordChar('*');
+        if (const std::string *size = paramName(*params, "sysParamSize" + n)) {
+            bool whole = false;
+            const int length = toQString(*size).toInt(&whole);
+            row->setMaxLength(whole ? length : 255);
+        }
+        if (const std::string *allow = paramName(*params, "sysParamAllow" + n))
+            row->setRegExpression(*allow);
+    }
+}
+
+void TfrmObjectInspector::addDesignTimeRows()
+{
+    rmInspector2->clearRows();
+    auto *node = dynamic_cast<TConnectableObject *>(m_inspectedObject);
+    if (!node)
+        return;
+    rmInspector2->addRow("Height", PropertyKind::Integer, std::to_string(node->getHeight()));
+    rmInspector2->addRow("Left", PropertyKind::Integer, std::to_string(node->getLeft()));
+    rmInspector2->addRow("Top", PropertyKind::Integer, std::to_string(node->getTop()));
+    rmInspector2->addRow("Width", PropertyKind::Integer, std::to_string(node->getWidth()));
+}
+
+bool TfrmObjectInspector::exchange(SocketMsg &message)
+{
+    if (!m_services.socket)
+        return false;
+    SocketObj client(m_services.socket, pumpWindowMessages);
+    try {
+        client.open();
+    } catch (...) {
+        return false;
+    }
+    try {
+        client.send(message);
+    } catch (...) {
+        return false;
+    }
+    message.clear();
+    try {
+        client.receive(message);
+    } catch (...) {
+        return false;
+    }
+    try {
+        client.close();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void TfrmObjectInspector::rmInspector1EditorCreated(PropertyItem *, QWidget *)
+{
+    // The grid reports every event of its text and combo editors itself (connectGridEvents).
+}
+
+// Object names take letters, digits and ":./_" only; a business object's values never take
+// a double quote, which would break the script's quoting. Pasted text obeys the same rule.
+bool TfrmObjectInspector::acceptsCharacter(const PropertyItem &row, char character) const
+{
+    if (contains(row.path(), "Object Name") && character != '\b') {
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+        if (upper == 0 || !std::strchr(NameCharacters, upper))
+            return false;
+    }
+    return !(character == '"' && dynamic_cast<TBusinessObject *>(m_inspectedObject));
+}
+
+void TfrmObjectInspector::rmInspector1EditorKeyPress(PropertyItem *row, char &key)
+{
+    if (row && !acceptsCharacter(*row, key))
+        key = 0;
+}
+
+void TfrmObjectInspector::rmInspector1EditorKeyUp(PropertyItem *row)
+{
+    if (!row)
+        return;
+    if (contains(row->path(), "Object Name")) {
+        rmInspector1->commitEditor();
+        sendMessage(m_owner, WM_RENAMEOBJECT, 0, TNAMEINFO { m_inspectedObject, row->value() });
+    }
+    if (dynamic_cast<TBusinessObject *>(m_inspectedObject))
+        takeFieldValue(*row);
+}
+
+void TfrmObjectInspector::takeFieldValue(PropertyItem &row)
+{
+    rmInspector1->commitEditor();
+    auto &businessObject = static_cast<TBusinessObject &>(*m_inspectedObject);
+    // The field's name is what follows the path's second "^".
+    const std::size_t second = row.path().find('^', 1);
+    if (second == std::string::npos)
+        return;
+    TBusinessObjectField *field
+        = businessObject.getFields().findByName(row.path().substr(second + 1));
+    if (!field)
+        return;
+    field->setValue(row.value());
+    row.setPicture(row.value().empty() ? FieldWithoutValue : FieldWithValue);
+    sendMessage(m_owner, WM_RECOLORBINDINGS);
+    if (m_services.regenerateScript)
+        m_services.regenerateScript();
+}
+
+void TfrmObjectInspector::rmInspector1EditorExit(PropertyItem *row)
+{
+    if (!row || !row->userBool())
+        return;
+    StatusBar1->clearMessage();
+    const std::string before = row->value();
+    rmInspector1->commitEditor();
+    if (row->value() == before)
+        return;
+    auto *connector = dynamic_cast<TConnector *>(m_inspectedObject);
+    if (!connector)
+        return;
+    sendConfiguration(*connector, row->path().substr(1));
+}
+
+void TfrmObjectInspector::sendConfiguration(TConnector &connector, const std::string &name)
+{
+    const std::string value = rmInspector1->row(name) ? rmInspector1->row(name)->value() : "";
+    TServletParamCollection &params = connector.getParams();
+    std::unique_ptr<TServletParam> replaced;
+    std::string replacedCode;
+    for (int k = 0;
+         const TServletParam *configured = params.find("sysConfigParamName" + std::to_string(k));
+         ++k) {
+        if (configured->getName() != name)
+            continue;
+        replacedCode = "sysParamValue" + std::to_string(k);
+        if (const TServletParam *old = params.find(replacedCode))
+            replaced = std::make_unique<TServletParam>(old->getCode(), old->getName());
+        params.remove(replacedCode);
+        params.add(std::make_unique<TServletParam>(replacedCode, value));
+        break;
+    }
+    SocketMsg message;
+    for (int k = 0;
+         const TServletParam *configured = params.find("sysConfigParamName" + std::to_string(k));
+         ++k) {
+        const std::string index = std::to_string(k);
+        message["sysParamName" + index] = configured->getName();
+        const std::string *stored = paramName(params, "sysParamValue" + index);
+        message["sysParamValue" + index] = stored ? *stored : std::string();
+    }
+    message["sysRequest"] = "Tmp Servlet Conf";
+    message["sysClientId"] = ClientId;
+    message["sysServletHostName"] = connector.getServletHostName();
+    message["sysServletTypeName"] = connector.getServletTypeName();
+    message["sysModelName"] = "No Idead";
+    message["sysReply"] = "True";
+    message["sysDebug"] = "True";
+    QPointer<TfrmObjectInspector> self(this);
+    const bool completed = exchange(message);
+    if (!self)
+        return;
+    if (message.contains("sysResultString"))
+        StatusBar1->showMessage(toQString(message.value("sysResultString")));
+    if (completed && !message.empty() && message.value("sysResultStatus") != "-1") {
+        params.clear();
+        connector.getConnectorObjects().clear();
+        readConnectorSpec(message, connector, pumpWindowMessages);
+        if (!self)
+            return;
+    } else {
+        // Only a complete answer rebuilds the node; otherwise it stays as it was.
+        if (!replacedCode.empty()) {
+            params.remove(replacedCode);
+            if (replaced)
+                params.add(std::move(replaced));
+        }
+        if (!message.contains("sysResultString"))
+            StatusBar1->showMessage(QStringLiteral("Unable to reach server"));
+    }
+    m_mousePressEnabled = false;
+    sendMessage(m_owner, WM_RENAMEOBJECT, 0, TNAMEINFO { &connector, connector.getName() });
+    postMessage(this, WM_REFRESHINSPECTOR);
+}
+
+void TfrmObjectInspector::rmInspector1ItemIndexChanging(PropertyItem *from)
+{
+    if (rmInspector1->editor())
+        rmInspector1EditorExit(from);
+}
+
+void TfrmObjectInspector::rmInspector1ComplexEdit(PropertyItem *row)
+{
+    if (!row || !contains(row->path(), "Statement Code"))
+        return;
+    auto *conditional = dynamic_cast<TConditionalObject *>(m_inspectedObject);
+    if (conditional && m_services.openStatementEditor)
+        m_services.openStatementEditor(*conditional);
+}
+
+void TfrmObjectInspector::ComboEditorChange(PropertyItem *row, const std::string &choice)
+{
+    if (!row)
+        return;
+    if (contains(row->path(), "Connector")) {
+        rmInspector1->commitEditor();
+        if (auto *connector = dynamic_cast<TConnector *>(m_inspectedObject))
+            chooseConnector(*connector, choice);
+    } else if (contains(row->path(), "Transformer")) {
+        QPointer<TfrmObjectInspector> self(this);
+        prompter().messageBox("Transformer", "MESSAGE");
+        if (!self)
+            return;
+        rmInspector1->commitEditor();
+        if (auto *transformer = dynamic_cast<TTransformer *>(m_inspectedObject))
+            chooseTransformer(*transformer, choice);
+    }
+}
+
+// The node takes the entry's servlet, objects and parameters but keeps its own code: the
+// transaction holds it under that code.
+void TfrmObjectInspector::chooseConnector(TConnector &node, const std::string &choice)
+{
+    const TConnector *entry = entryByDisplayName(ConnectorCollection(), choice);
+    if (!entry)
+        return;
+    node.setServletHostName(entry->getServletHostName());
+    node.setServletTypeName(entry->getServletTypeName());
+    node.setServletDisplayName(entry->getServletDisplayName());
+    node.getConnectorObjects().clear();
+    node.getParams().clear();
+    showCaption(node.getServletDisplayName());
+    for (const auto &[code, object] : entry->getConnectorObjects()) {
+        auto copy = std::make_unique<TConnectorObject>(&node, object->getCode(), object->getCode());
+        for (const auto &[fieldCode, field] : object->getFields())
+            copy->getFields().add(std::make_unique<TConnectorObjectField>(fieldCode, fieldCode));
+        for (const auto &[methodCode, method] : object->getMethods())
+            copy->getMethods().add(std::make_unique<TServletMethod>(methodCode, methodCode));
+        node.getConnectorObjects().add(std::move(copy));
+    }
+    for (const auto &[code, param] : entry->getParams())
+        node.getParams().add(std::make_unique<TServletParam>(param->getCode(), param->getName()));
+    afterServletChange(node.getName());
+}
+
+// As for connectors, and the node takes the entry's host, methods and parameters too, so it
+// never claims one servlet's type with another's host and methods.
+void TfrmObjectInspector::chooseTransformer(TTransformer &node, const std::string &choice)
+{
+    const TTransformer *entry = entryByDisplayName(TransformerCollection(), choice);
+    if (!entry)
+        return;
+    node.setName(entry->getName());
+    node.setServletHostName(entry->getServletHostName());
+    node.setServletTypeName(entry->getServletTypeName());
+    node.setServletDisplayName(entry->getServletDisplayName());
+    node.getMethods().clear();
+    for (const auto &[code, method] : entry->getMethods())
+        node.getMethods().add(
+            std::make_unique<TServletMethod>(method->getCode(), method->getName()));
+    node.getParams().clear();
+    for (const auto &[code, param] : entry->getParams())
+        node.getParams().add(std::make_unique<TServletParam>(param->getCode(), param->getName()));
+    afterServletChange(node.getName());
+}
+
+void TfrmObjectInspector::afterServletChange(const std::string &name)
+{
+    m_mousePressEnabled = false;
+    sendMessage(m_owner, WM_RENAMEOBJECT, 0, TNAMEINFO { m_inspectedObject, name });
+    postMessage(this, WM_REFRESHINSPECTOR);
+}
+
+void TfrmObjectInspector::WMRefreshInspector(const WindowMessageEvent &)
+{
+    refreshProperties();
+}
+
+void TfrmObjectInspector::WMRefreshFieldValues(const WindowMessageEvent &)
+{
+    if (auto *businessObject = dynamic_cast<TBusinessObject *>(m_inspectedObject)) {
+        for (const auto &[code, field] : businessObject->getFields()) {
+            if (PropertyItem *row = rmInspector1->row("^Fields^" + field->getName())) {
+                row->setValue(field->getValue());
+                row->setPicture(field->getValue().empty() ? FieldWithoutValue : FieldWithValue);
+            }
+        }
+        sendMessage(m_owner, WM_RECOLORBINDINGS);
+    } else if (auto *transaction = dynamic_cast<TTransaction *>(m_inspectedObject)) {
+        if (PropertyItem *row = rmInspector1->row("^Object Name"))
+            row->setValue(transaction->getName());
+        showCaption(transaction->getName());
+    }
+}
