@@ -3,8 +3,80 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
+
+namespace
+{
+
+// Work done within this time never enters the local event loop: starting and leaving one
+// costs milliseconds, and no one sees a picture that had no chance to change.
+constexpr std::chrono::milliseconds QuickWork { 30 };
+constexpr std::chrono::microseconds SpinTime { 2000 };
+
+// One thread kept for the work, so an exchange does not pay for starting a thread. Work
+// offered while it is busy (a wait begun from inside another wait) gets a thread of its own.
+class WaitingWorker
+{
+public:
+    ~WaitingWorker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // False when the worker is busy; the job then has not started.
+    bool tryStart(std::function<void()> job)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_job)
+            return false;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { serve(); });
+        m_job = std::move(job);
+        m_wake.notify_all();
+        return true;
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || m_job; });
+            if (!m_job)
+                return;
+            std::function<void()> job = m_job;
+            lock.unlock();
+            job();
+            lock.lock();
+            m_job = nullptr;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_job;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+WaitingWorker &waitingWorker()
+{
+    static WaitingWorker worker;
+    return worker;
+}
+
+} // namespace
 
 void runWhileWaiting(const std::function<void()> &work)
 {
@@ -14,7 +86,11 @@ void runWhileWaiting(const std::function<void()> &work)
     }
     QEventLoop loop;
     std::exception_ptr failure;
-    std::thread worker([&] {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::atomic<bool> finishedSoon { false };
+    auto job = [&] {
         try {
             work();
         } catch (...) {
@@ -23,9 +99,29 @@ void runWhileWaiting(const std::function<void()> &work)
         // Queued, so the quit cannot run before the loop has started.
         QMetaObject::invokeMethod(
             &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
+        finishedSoon.store(true, std::memory_order_release);
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_one();
+    };
+    std::thread ownThread;
+    if (!waitingWorker().tryStart(job))
+        ownThread = std::thread(job);
+    // A short exchange ends sooner than a sleeping thread is woken on a busy machine.
+    for (auto spinEnd = std::chrono::steady_clock::now() + SpinTime;
+         !finishedSoon.load(std::memory_order_acquire)
+         && std::chrono::steady_clock::now() < spinEnd;)
+        std::this_thread::yield();
+    std::unique_lock lock(mutex);
+    if (!finished.wait_for(lock, QuickWork, [&done] { return done; })) {
+        lock.unlock();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        lock.lock();
+        finished.wait(lock, [&done] { return done; });
+    }
+    lock.unlock();
+    if (ownThread.joinable())
+        ownThread.join();
     if (failure)
         std::rethrow_exception(failure);
 }

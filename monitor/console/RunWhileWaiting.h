@@ -4,6 +4,8 @@
 // local event loop that paints and runs timers but takes no user input (that stays queued
 // until the work is done). So a window that waits for the engine keeps drawing, its busy
 // animation keeps turning, and no click can start a second request meanwhile.
+// Work that ends within a few milliseconds is waited for without the loop, which costs more
+// than such work. The work runs on one kept thread (its own thread when that one is busy).
 // The work must not touch widgets. An exception it raises is raised again on the GUI thread.
 
 #include <functional>
