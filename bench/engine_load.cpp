@@ -2,9 +2,14 @@
 // as the protocol wants) against the stand-in engine, and the same load against a minimal
 // baseline server (accept, read to the end mark, write a fixed reply, close) in the same
 // run. Prints both throughputs and their ratio; the stand-in aims for at least 0.7.
+// Then the same load on the stand-in again while 1,000 connections trickle a byte every 20 s
+// and a client floods 16 MiB requests of 00 bytes: prints the normal clients' throughput and
+// worst latency beside the quiet run's (goal: at least half the quiet throughput, every
+// request answered) and the memory the engine took meanwhile beside its budgets.
 // Optional arguments: clients, exchanges per client, stand-in threads (0: its default).
 
 #include "bench/FixedReplyServer.h"
+#include "bench/HostilePeers.h"
 #include "engine/core/RequestHandler.h"
 #include "engine/core/SeedLoader.h"
 #include "engine/server/EngineHost.h"
@@ -25,6 +30,10 @@ namespace
 {
 
 constexpr int Rounds = 3;
+constexpr int Tricklers = 1000;
+constexpr std::size_t FloodBytes = 16 * 1024 * 1024;
+
+using Clock = std::chrono::steady_clock;
 
 SocketMsg engineStateRequest()
 {
@@ -32,38 +41,142 @@ SocketMsg engineStateRequest()
         { "sysReply", "True" }, { "sysDebug", "True" } };
 }
 
-// Exchanges per second of the whole load; counts replies that lack the expected status.
-double runLoad(int port, int clients, int exchanges, std::atomic<int> &failures)
+struct LoadFigures {
+    double perSecond = 0; // exchanges of the whole load
+    double worstMs = 0; // the longest single exchange
+    int failures = 0; // replies without the expected status
+};
+
+LoadFigures runLoad(int port, int clients, int exchanges)
 {
-    auto start = std::chrono::steady_clock::now();
+    std::atomic<int> failures { 0 };
+    std::vector<double> worst(static_cast<std::size_t>(clients), 0);
+    auto start = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, c] {
             ClientSocket socket;
             socket.setAddress("127.0.0.1");
             socket.setPort(port);
             SocketObj client(&socket);
             for (int i = 0; i < exchanges; ++i) {
+                auto began = Clock::now();
                 SocketMsg message = engineStateRequest();
                 client.open();
                 client << message;
                 message.clear();
                 client >> message;
                 client.close();
+                std::chrono::duration<double, std::milli> took = Clock::now() - began;
+                double &clientWorst = worst[static_cast<std::size_t>(c)];
+                clientWorst = std::max(clientWorst, took.count());
                 failures += message.value("sysResultStatus") == "0" ? 0 : 1;
             }
         });
     }
     for (std::thread &thread : threads)
         thread.join();
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return clients * exchanges / elapsed.count();
+    std::chrono::duration<double> elapsed = Clock::now() - start;
+    return { clients * exchanges / elapsed.count(), *std::max_element(worst.begin(), worst.end()),
+        failures.load() };
+}
+
+// Rounds of the load; the best throughput counts (a burst of load from elsewhere on the
+// machine should not decide a ratio), with the worst latency and every failure of all.
+void addRound(LoadFigures &figures, const LoadFigures &round)
+{
+    figures.perSecond = std::max(figures.perSecond, round.perSecond);
+    figures.worstMs = std::max(figures.worstMs, round.worstMs);
+    figures.failures += round.failures;
+}
+
+// The resident memory of this process, in bytes.
+std::size_t residentBytes()
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    std::size_t kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %zu kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib * 1024;
+}
+
+// Samples the resident memory until destroyed and keeps the highest.
+class PeakMemory
+{
+public:
+    PeakMemory()
+        : m_thread([this] {
+            while (!m_stopping) {
+                m_peak = std::max(m_peak.load(), residentBytes());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        })
+    {
+    }
+    ~PeakMemory() { stop(); }
+
+    std::size_t stop()
+    {
+        m_stopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_peak;
+    }
+
+private:
+    std::atomic<bool> m_stopping { false };
+    std::atomic<std::size_t> m_peak { 0 };
+    std::thread m_thread;
+};
+
+LoadFigures runHostileMix(
+    EngineServer &server, int port, int clients, int exchanges, const ServerOptions &options)
+{
+    constexpr double MiB = 1024.0 * 1024.0;
+    std::size_t quietMemory = residentBytes();
+    PeakMemory peak;
+    LoadFigures hostile;
+    int cutOff = 0;
+    int floods = 0;
+    {
+        TrickleCrowd crowd(port, Tricklers, std::chrono::seconds(20));
+        ZeroByteFlooder flooder(port, FloodBytes);
+        for (int wait = 0; wait < 100 && crowd.connected() < Tricklers; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int round = 0; round < Rounds; ++round)
+            addRound(hostile, runLoad(port, clients, exchanges));
+        cutOff = crowd.cutOff();
+        floods = flooder.floods();
+    }
+    for (int wait = 0; wait < 100 && server.openConnections() > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::size_t open = server.openConnections();
+    double grown = (static_cast<double>(peak.stop()) - static_cast<double>(quietMemory)) / MiB;
+    // What the engine may hold: its journal, and for each connection its thread's working
+    // stack and read buffer, with one request at its string cap.
+    double budget = (Journal::DefaultByteBudget + (Tricklers + clients + 1) * std::size_t(64 * 1024)
+                        + options.maxRequestStrings * sizeof(std::string))
+        / MiB;
+    std::printf("  hostile peers    %d trickling connections (%d cut off and back), "
+                "%d floods of %zu MiB of 00\n",
+        Tricklers, cutOff, floods, FloodBytes >> 20);
+    std::printf("  memory taken     %10.1f MiB at the peak (budget %.1f MiB), %zu connections "
+                "left open\n",
+        grown, budget, open);
+    return hostile;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The engine's own process does this first; here the engine shares the bench's process.
+    limitAllocatorPools();
     int clients = argc > 1 ? std::atoi(argv[1]) : 32;
     int exchanges = argc > 2 ? std::atoi(argv[2]) : 2000;
     unsigned threads = std::max(4u, std::thread::hardware_concurrency());
@@ -73,7 +186,6 @@ int main(int argc, char **argv)
     std::string fixedReply = encodeMessage(
         handleRequest(seed, engineStateRequest(), PeerInfo { "127.0.0.1", 0 }, clock).message);
 
-    std::atomic<int> failures { 0 };
     EngineHost host(seed, "default", defaultSeedDirectory());
     ServerOptions options;
     options.threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 0;
@@ -81,20 +193,32 @@ int main(int argc, char **argv)
     int standInPort = server.listen("127.0.0.1", 0);
     server.start();
     FixedReplyServer baselineServer(fixedReply, threads);
-    // Rounds alternate between the two servers and the best of each counts, so a burst of
-    // load from elsewhere on the machine does not decide the ratio.
-    double standIn = 0;
-    double baseline = 0;
+    LoadFigures standIn;
+    LoadFigures baseline;
     for (int round = 0; round < Rounds; ++round) {
-        standIn = std::max(standIn, runLoad(standInPort, clients, exchanges, failures));
-        baseline = std::max(baseline, runLoad(baselineServer.port(), clients, exchanges, failures));
+        addRound(standIn, runLoad(standInPort, clients, exchanges));
+        addRound(baseline, runLoad(baselineServer.port(), clients, exchanges));
     }
     std::printf("engine_load: %d clients x %d \"Get Engine State\" exchanges, best of %d rounds\n",
         clients, exchanges, Rounds);
-    std::printf("  stand-in engine  %10.0f exchanges/s\n", standIn);
-    std::printf("  baseline server  %10.0f exchanges/s\n", baseline);
-    std::printf("  ratio            %10.2f (goal: at least 0.70)\n", standIn / baseline);
-    if (failures != 0)
-        std::printf("  failed exchanges %10d\n", failures.load());
+    std::printf("  stand-in engine  %10.0f exchanges/s, worst %7.1f ms\n", standIn.perSecond,
+        standIn.worstMs);
+    std::printf("  baseline server  %10.0f exchanges/s, worst %7.1f ms\n", baseline.perSecond,
+        baseline.worstMs);
+    std::printf("  ratio            %10.2f (goal: at least 0.70)\n",
+        standIn.perSecond / baseline.perSecond);
+
+    std::printf("engine_load, hostile mix: the same clients beside %d tricklers and a flooder\n",
+        Tricklers);
+    LoadFigures hostile = runHostileMix(server, standInPort, clients, exchanges, options);
+    std::printf("  quiet            %10.0f exchanges/s, worst %7.1f ms\n", standIn.perSecond,
+        standIn.worstMs);
+    std::printf("  under attack     %10.0f exchanges/s, worst %7.1f ms\n", hostile.perSecond,
+        hostile.worstMs);
+    std::printf(
+        "  ratio            %10.2f (goal: at least 0.50)\n", hostile.perSecond / standIn.perSecond);
+    int failures = standIn.failures + baseline.failures + hostile.failures;
+    std::printf("  unanswered       %10d quiet, %d under attack (goal: 0)\n",
+        standIn.failures + baseline.failures, hostile.failures);
     return failures == 0 ? 0 : 1;
 }

@@ -98,6 +98,7 @@ int main(int argc, char **argv)
         "--clock", line.clock, "fixed time \"YYYY-MM-DD HH:MM:SS\" (default: the system clock)");
     CLI11_PARSE(app, argc, argv);
 
+    limitAllocatorPools();
     // Worker threads inherit this mask, so only sigwait below sees the stop signals.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -128,6 +129,8 @@ void EngineServer::stop()
     for (const auto &[socket, track] : m_open)
         ::shutdown(socket, SHUT_RDWR);
     m_changed.notify_all();
+    for (SlotWaiter *waiter : m_slotWaiters)
+        waiter->wake.notify_one();
     m_changed.wait(lock, [this] { return m_workers == 0; });
     for (auto &listener : m_listeners)
         if (listener->socket >= 0)
@@ -192,11 +195,13 @@ void EngineServer::work(std::size_t index)
         ConnectionTrack &track = m_open[socket];
         track.since = std::chrono::steady_clock::now();
         track.control = listener.control;
-        Admission admission = admit(track);
+        Admission admission = admit(index, track, lock);
         lock.unlock();
         serveConnection(index, socket, addressText(peer), track, admission);
         lock.lock();
         --(track.control ? m_openControl : m_openPublic);
+        if (admission == Admission::Serve)
+            freeSlot(track.control);
         // Once out of m_open, stop() no longer touches the number, so it closes unlocked.
         m_open.erase(socket);
         lock.unlock();
@@ -210,16 +215,54 @@ void EngineServer::work(std::size_t index)
     m_changed.notify_all();
 }
 
-// Called with m_mutex held, for a connection just added to m_open; counts it in.
-EngineServer::Admission EngineServer::admit(ConnectionTrack &track)
+// Called with m_mutex held through lock, for a connection just added to m_open; counts it
+// in. With the public ports full, the newcomer queues for a slot (their connections end in
+// moments); past the slot wait it takes the place of a connection that is too slow sending
+// its request, and only when there is none is it refused. The control port refuses at once.
+EngineServer::Admission EngineServer::admit(
+    std::size_t index, ConnectionTrack &track, std::unique_lock<std::mutex> &lock)
 {
-    std::size_t &open = track.control ? m_openControl : m_openPublic;
-    std::size_t cap = track.control ? m_options.maxControlConnections : m_options.maxConnections;
-    ++open;
-    if (open <= cap || (!track.control && evictOldestReader()))
-        return Admission::Serve;
+    bool control = track.control;
+    std::size_t &open = control ? m_openControl : m_openPublic;
+    std::size_t &serving = control ? m_servingControl : m_servingPublic;
+    std::size_t cap = control ? m_options.maxControlConnections : m_options.maxConnections;
     // Past twice the cap even the polite refusal costs too much: the socket just closes.
-    return open <= 2 * cap ? Admission::Refuse : Admission::Close;
+    if (++open > 2 * cap)
+        return Admission::Close;
+    if (serving < cap && (control || m_slotWaiters.empty())) {
+        ++serving;
+        return Admission::Serve;
+    }
+    if (control)
+        return Admission::Refuse;
+    if (m_listeners[index]->waiting == 0)
+        spawnWorker(index);
+    SlotWaiter waiter;
+    m_slotWaiters.push_back(&waiter);
+    waiter.wake.wait_for(lock, m_options.slotWait, [&] { return m_stopping || waiter.granted; });
+    if (waiter.granted)
+        return Admission::Serve;
+    m_slotWaiters.erase(std::find(m_slotWaiters.begin(), m_slotWaiters.end(), &waiter));
+    if (m_stopping)
+        return Admission::Close;
+    if (!evictOldestReader())
+        return Admission::Refuse;
+    ++serving;
+    return Admission::Serve;
+}
+
+// Called with m_mutex held. A public slot goes straight to the first connection queued for
+// one, so newcomers cannot overtake it.
+void EngineServer::freeSlot(bool control)
+{
+    if (control || m_slotWaiters.empty()) {
+        --(control ? m_servingControl : m_servingPublic);
+        return;
+    }
+    SlotWaiter *first = m_slotWaiters.front();
+    m_slotWaiters.pop_front();
+    first->granted = true;
+    first->wake.notify_one();
 }
 
 // Called with m_mutex held. Cuts the public connection that has been sending its request
@@ -309,4 +352,9 @@ bool EngineServer::setListening(bool enabled)
     }
     m_changed.notify_all();
     return true;
+}
+
+void limitAllocatorPools()
+{
+    mallopt(M_ARENA_MAX, 4);
 }

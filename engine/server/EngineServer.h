@@ -7,7 +7,9 @@
 // no other thread waits in accept(), so idle or slow clients never hold up others. When no
 // further thread can be started the connection waits for one that is busy; no exception
 // leaves a thread: a connection that fails (out of memory) ends alone.
-// The public ports share one cap on open connections and the control port has its own.
+// The public ports share one cap on open connections and the control port has its own;
+// a newcomer to full public ports waits a moment for a slot, then takes the place of the
+// connection that has been sending its request the longest, if that one is too slow.
 // Bind every port before start(), never after. stop() (or the destructor)
 // closes the listeners, cuts every connection short and waits for the threads.
 
@@ -18,6 +20,7 @@
 #include <condition_variable>
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <map>
@@ -57,11 +60,18 @@ private:
 
     enum class Admission { Serve, Refuse, Close };
 
+    // A connection queued for a public slot; freeSlot() hands it one by setting granted.
+    struct SlotWaiter {
+        std::condition_variable wake;
+        bool granted = false;
+    };
+
     int bind(const std::string &address, int port, bool control);
     bool spawnWorker(std::size_t index);
     void keepOneAccepting(std::size_t index);
     void work(std::size_t index);
-    Admission admit(ConnectionTrack &track);
+    Admission admit(std::size_t index, ConnectionTrack &track, std::unique_lock<std::mutex> &lock);
+    void freeSlot(bool control);
     bool evictOldestReader();
     void serveConnection(std::size_t index, int socket, const std::string &peerAddress,
         ConnectionTrack &track, Admission admission);
@@ -75,10 +85,20 @@ private:
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Listener>> m_listeners;
     std::map<int, ConnectionTrack> m_open; // the connections being served, by socket
-    std::size_t m_openPublic = 0;
+    std::size_t m_openPublic = 0; // accepted, served or not
     std::size_t m_openControl = 0;
+    std::size_t m_servingPublic = 0; // admitted within the caps
+    std::size_t m_servingControl = 0;
+    std::deque<SlotWaiter *> m_slotWaiters; // queued for a public slot, first come first
+
     std::size_t m_workers = 0;
     std::size_t m_spareWorkers = 0; // threads each port keeps waiting in accept()
     bool m_started = false;
     bool m_stopping = false;
 };
+
+// The C library's allocator gives a process of many threads up to eight memory pools per
+// core, each keeping what its threads freed: under a thousand connections, a thread each,
+// that is hundreds of megabytes held for nothing. The engine's process asks for a few pools.
+// Call once at start-up, before any thread is started.
+void limitAllocatorPools();

@@ -24,9 +24,11 @@ struct ServerOptions {
     // The control port's own connections, beside maxConnections: busy public ports cannot
     // take them, so the control port answers while the public ports are full.
     std::size_t maxControlConnections = 16;
-    // With the public ports full, a newcomer is served in place of the connection that has
-    // been sending its request the longest, once that one has taken at least this long; a
-    // well-behaved client sends its request in a moment.
+    // With the public ports full, a newcomer waits this long for one of them to end; then it
+    // is served in place of the connection that has been sending its request the longest,
+    // once that one has taken at least evictionGrace (a well-behaved client sends its
+    // request in a moment), or else refused.
+    std::chrono::milliseconds slotWait { 1000 };
     std::chrono::milliseconds evictionGrace { 2000 };
     std::chrono::milliseconds drainLimit { 2000 }; // wait for the client's close after a reply
     std::chrono::milliseconds writeLimit { 10000 }; // longest single write to a client

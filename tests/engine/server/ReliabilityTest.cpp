@@ -166,6 +166,7 @@ TEST(ReliabilityTest, ConnectionOverTheCapIsClosedWithoutReply)
 {
     ServerOptions options;
     options.maxConnections = 4;
+    options.slotWait = std::chrono::milliseconds(0); // refused at once, not after a wait
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
@@ -285,12 +286,30 @@ TEST(ReliabilityTest, TricklingClientIsCutOffWhileOthersAreServed)
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "overdue"); }));
 }
 
+// The public ports' own connections end in moments, so a newcomer to full ports waits for
+// one of them rather than being turned away.
+TEST(ReliabilityTest, NewcomerToFullPortsWaitsForASlot)
+{
+    ServerOptions options = tightLimits();
+    options.maxConnections = 4;
+    InProcessEngine engine(options);
+    auto idle = openIdle(engine.designerPort, 4);
+    ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
+        "OrderEntry");
+    ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 5; }));
+    std::vector<std::string> kinds = journalKinds(engine);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string> { "idle", "idle", "idle", "idle", "message" }));
+}
+
 // With the public ports full, a newcomer takes the place of the connection that has been
 // sending its request the longest; the control port answers all the while.
 TEST(ReliabilityTest, FullPublicPortsMakeRoomAndLeaveTheControlPortFree)
 {
     ServerOptions options;
     options.maxConnections = 4;
+    options.slotWait = std::chrono::milliseconds(100);
     options.evictionGrace = std::chrono::milliseconds(200);
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
