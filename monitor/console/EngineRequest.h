@@ -91,6 +91,8 @@ public:
 private:
     // Empties the member message and names its request.
     SocketMsg &startRequest(const char *requestName);
+    SocketMsg &startServletRequest(
+        const char *requestName, QTreeWidgetItem *node, const char *nameKey, const char *hostKey);
     void sendModelAction(const char *requestName, std::string name);
     void listServlets(
         const char *requestName, const char *nameStem, ServletPage &page, bool sorted, bool expand);

@@ -114,31 +114,44 @@ void TPagesDlg::nameConfigurationControls()
     AdvStringGrid3 = page.PageControl4->AdvStringGrid3;
 }
 
+namespace
+{
+
+// One servlet page's controls under the names the dialog gives them.
+struct ServletControlNames {
+    QWidget *&sheet;
+    QTreeWidget *&tree;
+    QTabWidget *&details;
+    QWidget *&statusSheet;
+    QWidget *&configSheet;
+    HtmlGrid *&statusGrid;
+    HtmlGrid *&configGrid;
+};
+
+void nameServletPage(ServletPage *page, const ServletControlNames &names)
+{
+    names.sheet = page;
+    names.tree = page->tree;
+    names.details = page->details;
+    names.statusSheet = page->statusSheet;
+    names.configSheet = page->configSheet;
+    names.statusGrid = page->statusGrid;
+    names.configGrid = page->configGrid;
+}
+
+} // namespace
+
 void TPagesDlg::nameServletControls()
 {
-    TabSheet7 = nodePage;
-    TreeList4 = nodePage->tree;
-    PageControl5 = nodePage->details;
-    TabSheet8 = nodePage->statusSheet;
-    TabSheet15 = nodePage->configSheet;
-    AdvStringGrid5 = nodePage->statusGrid;
-    AdvStringGrid4 = nodePage->configGrid;
-
-    TabSheet4 = connectorPage;
-    TreeList2 = connectorPage->tree;
-    PageControl2 = connectorPage->details;
-    TabSheet16 = connectorPage->statusSheet;
-    TabSheet3 = connectorPage->configSheet;
-    AdvStringGrid6 = connectorPage->statusGrid;
-    AdvStringGrid2 = connectorPage->configGrid;
-
-    TabSheet10 = transformerPage;
-    TreeList3 = transformerPage->tree;
-    PageControl3 = transformerPage->details;
-    TabSheet17 = transformerPage->statusSheet;
-    TabSheet6 = transformerPage->configSheet;
-    AdvStringGrid7 = transformerPage->statusGrid;
-    AdvStringGrid1 = transformerPage->configGrid;
+    nameServletPage(nodePage,
+        { TabSheet7, TreeList4, PageControl5, TabSheet8, TabSheet15, AdvStringGrid5,
+            AdvStringGrid4 });
+    nameServletPage(connectorPage,
+        { TabSheet4, TreeList2, PageControl2, TabSheet16, TabSheet3, AdvStringGrid6,
+            AdvStringGrid2 });
+    nameServletPage(transformerPage,
+        { TabSheet10, TreeList3, PageControl3, TabSheet17, TabSheet6, AdvStringGrid7,
+            AdvStringGrid1 });
 }
 
 void TPagesDlg::createBottomPanel()

@@ -40,34 +40,35 @@ void EngineRequest::ListTransformers()
         m_dialog.transformerTreeExpanded);
 }
 
-void EngineRequest::GetServletRunStatus(QTreeWidgetItem *node)
+// The member message naming node's servlet under the given keys.
+SocketMsg &EngineRequest::startServletRequest(
+    const char *requestName, QTreeWidgetItem *node, const char *nameKey, const char *hostKey)
 {
     ServletEntry servlet = servletOf(node);
-    SocketMsg &msg = startRequest("Get Servlet Run Status");
-    msg.set("sysServletName", servlet.name);
-    msg.set("sysServletHostName", servlet.host);
-    Request(msg);
+    SocketMsg &msg = startRequest(requestName);
+    msg.set(nameKey, servlet.name);
+    msg.set(hostKey, servlet.host);
+    return msg;
+}
+
+void EngineRequest::GetServletRunStatus(QTreeWidgetItem *node)
+{
+    Request(startServletRequest(
+        "Get Servlet Run Status", node, "sysServletName", "sysServletHostName"));
     setNodeImage(node, static_cast<int>(readRunStatus(m_message)), m_dialog.ImageList2);
 }
 
 void EngineRequest::GetServletInfo(QTreeWidgetItem *node, ServletPage &page)
 {
-    ServletEntry servlet = servletOf(node);
-    SocketMsg &msg = startRequest("Get Servlet Info");
-    msg.set("sysQueryServletName", servlet.name);
-    msg.set("sysQueryServletHostName", servlet.host);
-    Request(msg);
+    Request(startServletRequest(
+        "Get Servlet Info", node, "sysQueryServletName", "sysQueryServletHostName"));
     page.showStatusRows(readServletInfoRows(m_message));
 }
 
 void EngineRequest::GetConfigValues(QTreeWidgetItem *node, ServletPage &page)
 {
-    ServletEntry servlet = servletOf(node);
-    SocketMsg &msg = startRequest("Get Config Values");
-    msg.set("sysServletName", servlet.name);
-    msg.set("sysServletHostName", servlet.host);
-    Request(msg);
-    page.showConfigRows(readConfigRows(m_message), servlet);
+    Request(startServletRequest("Get Config Values", node, "sysServletName", "sysServletHostName"));
+    page.showConfigRows(readConfigRows(m_message), servletOf(node));
     page.showStatusRows(withRow(page.statusRows(), requestsReceivedRow(m_message)));
     setNodeImage(node, static_cast<int>(readRunStatus(m_message)), m_dialog.ImageList2);
 }

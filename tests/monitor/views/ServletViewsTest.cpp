@@ -361,3 +361,27 @@ TEST_F(ParameterEditTest, LabelsAndReadOnlyGridsOpenNoEditor)
             << toStdString(grid->objectName());
     }
 }
+
+TEST_F(ServletViewsTest, RefusedListingEmptiesTheTreeAndAsksNoStatus)
+{
+    listConnectors();
+    std::size_t before = sentCount();
+    server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "busy" } });
+
+    engineRequest()->ListConnectors();
+
+    EXPECT_EQ(prompts->texts(), std::vector<std::string> { "EngineRequest::Request() - busy" });
+    EXPECT_EQ(dialog.TreeList2->topLevelItemCount(), 0);
+    EXPECT_EQ(namesSince(before), std::vector<std::string> { "List Connectors" });
+}
+
+TEST_F(ServletViewsTest, NamesWithMarkupCharactersGoOutUnchanged)
+{
+    server->script(SocketMsg { { "Connector0", "a<b>&c" }, { "HostName0", "h\xe9" } });
+    engineRequest()->ListConnectors();
+
+    EXPECT_EQ(treeOutline(dialog.TreeList2), "h\xe9{a<b>&c}");
+    SocketMsg status = server->messages().back();
+    EXPECT_EQ(
+        status.value("sysServletName") + "@" + status.value("sysServletHostName"), "a<b>&c@h\xe9");
+}
