@@ -12,6 +12,7 @@
 #include "platform/ClientSocket.h"
 #include "platform/Prompter.h"
 #include "platform/TStringList.h"
+#include "platform/Trim.h"
 #include "platform/qt/FormStorage.h"
 #include "platform/qt/Latin1Text.h"
 #include "widgets/CodeEditor.h"
@@ -47,18 +48,6 @@ QPointer<TfrmCommandScriptViewer> &viewerInstance()
 void pumpWindowMessages()
 {
     QCoreApplication::processEvents();
-}
-
-// Blanks and control characters removed at both ends, as the class library trims.
-std::string trimmed(const std::string &text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
 }
 
 // The tool bar's register picture: an arrow rising into a server box, 20 x 20.
@@ -304,7 +293,7 @@ void TfrmCommandScriptViewer::DCMemo1Change(int line)
     if (!node)
         return;
     QScopedValueRollback<bool> reading(m_readingLine, true);
-    node->readScriptCode(trimmed(toStdString(DCMemo1->document()->findBlockByNumber(line).text())));
+    node->readScriptCode(Trim(toStdString(DCMemo1->document()->findBlockByNumber(line).text())));
     sendMessage(m_owner, WM_SCRIPTLINEEDITED, 0, static_cast<TPersistentEx *>(node));
     if (std::strcmp(node->className(), "TBusinessObjectField") == 0)
         sendMessage(m_owner, WM_RECOLORBINDINGS);

@@ -148,9 +148,9 @@ TfrmStatementEditor::TfrmStatementEditor(QWidget *owner, TConditionalObject *obj
     auto *layout = new QVBoxLayout(this);
     createStatementType();
     createNotebook();
-    createButtons();
     layout->addWidget(GroupBox1);
     layout->addWidget(Notebook1, 1);
+    createButtons();
     fillEditors();
     dropGone(openEditors());
     openEditors().push_back(this);

@@ -4,21 +4,10 @@
 #include "platform/Prompter.h"
 #include "platform/TFiler.h"
 #include "platform/TStringList.h"
+#include "platform/Trim.h"
 
 namespace
 {
-
-// Without leading and trailing blanks and control characters, as the class library trims.
-std::string trimmed(const std::string &text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 void eraseFirstQuote(std::string &text)
 {
@@ -61,12 +50,12 @@ void TBusinessObjectField::writeScriptCode(TStringList &script)
 
 void TBusinessObjectField::readScriptCode(const std::string &line)
 {
-    std::string text = trimmed(line);
+    std::string text = Trim(line);
     std::size_t equals = text.find('=');
     // The value starts two characters after the "=" (past the blank), or at the second
     // character when there is no "=".
     std::size_t start = equals == std::string::npos ? 1 : equals + 2;
-    text = start < text.size() ? trimmed(text.substr(start)) : std::string();
+    text = start < text.size() ? Trim(text.substr(start)) : std::string();
     eraseFirstQuote(text);
     eraseFirstQuote(text);
     m_value = text;

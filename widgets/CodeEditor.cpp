@@ -395,33 +395,31 @@ bool CodeEditor::dragIsAllowed(QDropEvent *event)
     return true;
 }
 
+// True when the drop handler took the drag as its own kind (accepting or refusing it).
+bool CodeEditor::dropHandlerDecides(QDropEvent *event, bool perform)
+{
+    if (!m_dropHandler)
+        return false;
+    DropVerdict verdict = m_dropHandler(*event->mimeData(), perform);
+    if (verdict == DropVerdict::NotHandled)
+        return false;
+    if (verdict == DropVerdict::Accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    return true;
+}
+
 void CodeEditor::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_dropHandler) {
-        DropVerdict verdict = m_dropHandler(*event->mimeData(), false);
-        if (verdict != DropVerdict::NotHandled) {
-            if (verdict == DropVerdict::Accepted)
-                event->acceptProposedAction();
-            else
-                event->ignore();
-            return;
-        }
-    }
-    QPlainTextEdit::dragEnterEvent(event);
+    if (!dropHandlerDecides(event, false))
+        QPlainTextEdit::dragEnterEvent(event);
 }
 
 void CodeEditor::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_dropHandler) {
-        DropVerdict verdict = m_dropHandler(*event->mimeData(), false);
-        if (verdict != DropVerdict::NotHandled) {
-            if (verdict == DropVerdict::Accepted)
-                event->acceptProposedAction();
-            else
-                event->ignore();
-            return;
-        }
-    }
+    if (dropHandlerDecides(event, false))
+        return;
     QPlainTextEdit::dragMoveEvent(event);
     if (event->isAccepted() && !dragIsAllowed(event))
         event->ignore();
@@ -429,16 +427,8 @@ void CodeEditor::dragMoveEvent(QDragMoveEvent *event)
 
 void CodeEditor::dropEvent(QDropEvent *event)
 {
-    if (m_dropHandler) {
-        DropVerdict verdict = m_dropHandler(*event->mimeData(), true);
-        if (verdict != DropVerdict::NotHandled) {
-            if (verdict == DropVerdict::Accepted)
-                event->acceptProposedAction();
-            else
-                event->ignore();
-            return;
-        }
-    }
+    if (dropHandlerDecides(event, true))
+        return;
     if (!dragIsAllowed(event)) {
         refuse();
         event->ignore();

@@ -139,6 +139,7 @@ private:
     bool keyIsAllowed(QKeyEvent *event) const;
     bool handleEnter(QKeyEvent *event);
     bool dragIsAllowed(QDropEvent *event);
+    bool dropHandlerDecides(QDropEvent *event, bool perform);
     void startCopyDrag();
     LineBinding bindingOf(int line) const;
 

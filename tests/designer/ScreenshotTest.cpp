@@ -9,6 +9,7 @@
 #include "designer/UITransactionEditor.h"
 #include "platform/qt/JpegLoader.h"
 #include "tests/designer/DesignerFixture.h"
+#include "tests/designer/Screenshots.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QAction>
@@ -27,30 +28,6 @@
 
 namespace
 {
-
-void keep(const QPixmap &picture, const char *name)
-{
-    QByteArray folder = qgetenv("ORVANEL_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(name)));
-}
-
-// Where a widget lies in the picture of the window that holds it.
-QRect areaOf(const QWidget *widget, const QWidget *window)
-{
-    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-}
-
-int countPixels(const QImage &picture, const QRect &area, const std::function<bool(QRgb)> &test)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += test(picture.pixel(x, y)) ? 1 : 0;
-    return count;
-}
 
 // Text drawn in the default dark colour on a light field.
 int inkPixels(const QImage &picture, const QRect &area)
@@ -142,8 +119,8 @@ TEST_F(ScreenshotTest, MainWindowSetupDialogAndEditorRender)
     for (QPoint at : { QPoint(pictureArea.width() - 12, 10), QPoint(pictureArea.width() / 2, 8) })
         EXPECT_TRUE(near(splashImage.pixel(pictureArea.topLeft() + at), about.pixel(at), 24))
             << "the about picture at " << at.x() << "," << at.y();
-    keep(mainPicture, "orvanel-main.png");
-    keep(setupPicture, "orvanel-setup.png");
-    keep(editorPicture, "orvanel-editor.png");
-    keep(splashPicture, "orvanel-splash.png");
+    keepScreenshot(mainPicture, "orvanel-main.png");
+    keepScreenshot(setupPicture, "orvanel-setup.png");
+    keepScreenshot(editorPicture, "orvanel-editor.png");
+    keepScreenshot(splashPicture, "orvanel-splash.png");
 }

@@ -10,25 +10,11 @@
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
 #include "platform/ClientSocket.h"
+#include "tests/support/Exchange.h"
 #include "tests/support/ShortWaits.h"
 
 #include <chrono>
 #include <string>
-
-// One exchange as the programs make it: open, send, receive into an empty message, close.
-inline SocketMsg exchange(int port, const SocketMsg &request, SocketWaits waits = ShortWaits)
-{
-    ClientSocket socket(waits);
-    socket.setAddress("127.0.0.1");
-    socket.setPort(port);
-    SocketObj client(&socket);
-    client.open();
-    client.send(request);
-    SocketMsg reply;
-    client.receive(reply);
-    client.close();
-    return reply;
-}
 
 // Connects and closes without a byte, as the monitor's request layer does when created.
 inline void probe(int port)

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the screenshot tests share: keeping a window's picture as a PNG file in
+// ORVANEL_SCREENSHOT_DIR when that is set (so a person can look at what the tests saw), and
+// finding and counting pixels in a picture.
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+inline void keepScreenshot(const QPixmap &picture, const char *name)
+{
+    QByteArray folder = qgetenv("ORVANEL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(name)));
+}
+
+// Where a widget lies in the picture of the window that holds it.
+inline QRect areaOf(const QWidget *widget, const QWidget *window)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+inline int countPixels(
+    const QImage &picture, const QRect &area, const std::function<bool(QRgb)> &test)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(picture.pixel(x, y)) ? 1 : 0;
+    return count;
+}
