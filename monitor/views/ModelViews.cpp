@@ -4,6 +4,7 @@
 #include "platform/qt/Latin1Text.h"
 #include "widgets/HtmlGrid.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +23,9 @@ ModelViews::ModelViews(QWidget *parent)
 void ModelViews::createProcessView()
 {
     TreeList1 = listTree(TabSheet12, "TreeList1", QStringLiteral("Business Processes"));
+    TreeList1->setIndentation(25);
+    TreeList1->setColumnWidth(0, 225);
+    TreeList1->header()->setDefaultAlignment(Qt::AlignCenter);
     (new QVBoxLayout(TabSheet12))->addWidget(TreeList1);
 }
 

@@ -385,3 +385,30 @@ TEST_F(ServletViewsTest, NamesWithMarkupCharactersGoOutUnchanged)
     EXPECT_EQ(
         status.value("sysServletName") + "@" + status.value("sysServletHostName"), "a<b>&c@h\xe9");
 }
+
+TEST_F(ParameterEditTest, EditorLosingTheFocusDuringTheBoxSendsNoSecondRequest)
+{
+    HtmlGrid *grid = dialog.AdvStringGrid2;
+    QModelIndex value = grid->model()->index(1, 1);
+    grid->setFocus();
+    grid->setCurrentIndex(value);
+    grid->edit(value);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText(QStringLiteral("60"));
+    server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "bad value" } });
+    // While the engine's box is up the editor commits again, as it does when a real box
+    // takes its focus.
+    int commits = 0;
+    prompts->onBox([&](const PromptRecord &) {
+        Q_EMIT grid->itemDelegate()->commitData(editor);
+        ++commits;
+    });
+
+    Q_EMIT grid->itemDelegate()->commitData(editor); // what Enter in the editor does
+
+    EXPECT_EQ(namesSince(before), std::vector<std::string> { "Set Param" });
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(grid->cell(1, 2), "30");
+}
