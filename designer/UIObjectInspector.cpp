@@ -4,6 +4,7 @@
 #include "designer/ServletDescriptionReader.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
+#include "model/OBJConnection.h"
 #include "model/OBJConnector.h"
 #include "model/OBJConnectorObject.h"
 #include "model/OBJTextObject.h"
@@ -20,7 +21,11 @@
 #include "widgets/PropertyGrid.h"
 
 #include <QCloseEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMouseEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -35,6 +40,9 @@ namespace
 const char *const ClientId = "Lumivar";
 const char *const HiddenValue = "*********";
 const char *const NameCharacters = ":./ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_";
+constexpr int DragDistance = 5; // pixels the mouse moves before a drag begins
+constexpr RgbColor Lime { 0, 255, 0 };
+constexpr RgbColor Red { 255, 0, 0 };
 
 void pumpWindowMessages()
 {
@@ -207,6 +215,8 @@ void TfrmObjectInspector::createMessageMap()
 
 void TfrmObjectInspector::connectGridEvents()
 {
+    rmInspector1->viewport()->setAcceptDrops(true);
+    rmInspector1->viewport()->installEventFilter(this);
     rmInspector1->setCharacterRule([this](const PropertyItem &row, char character) {
         return acceptsCharacter(row, character);
     });
@@ -460,9 +470,14 @@ bool TfrmObjectInspector::exchange(SocketMsg &message)
     return true;
 }
 
-void TfrmObjectInspector::rmInspector1EditorCreated(PropertyItem *, QWidget *)
+// The grid reports the key and combo events of its editors itself (connectGridEvents); the
+// drag events of a text editor come here, to be handled as the grid's own.
+void TfrmObjectInspector::rmInspector1EditorCreated(PropertyItem *, QWidget *editor)
 {
-    // The grid reports every event of its text and combo editors itself (connectGridEvents).
+    if (auto *text = qobject_cast<QLineEdit *>(editor)) {
+        text->setAcceptDrops(true);
+        text->installEventFilter(this);
+    }
 }
 
 // Object names take letters, digits and ":./_" only; a business object's values never take
@@ -698,4 +713,256 @@ void TfrmObjectInspector::WMRefreshFieldValues(const WindowMessageEvent &)
             row->setValue(transaction->getName());
         showCaption(transaction->getName());
     }
+}
+
+bool TfrmObjectInspector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == rmInspector1->viewport()) {
+        if (filterGridMouse(event))
+            return true;
+        return filterDrag(false, rmInspector1->viewport(), event)
+            || QWidget::eventFilter(watched, event);
+    }
+    if (auto *editor = qobject_cast<QLineEdit *>(watched);
+        editor && editor == rmInspector1->editor())
+        return filterDrag(true, editor, event) || QWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+// A press in the name column arms a drag, which starts once the mouse has moved far enough.
+bool TfrmObjectInspector::filterGridMouse(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *press = static_cast<QMouseEvent *>(event);
+        const bool draggable = dynamic_cast<TConnector *>(m_inspectedObject)
+            || dynamic_cast<TBusinessObject *>(m_inspectedObject);
+        m_pressPoint.reset();
+        if (press->button() == Qt::LeftButton && m_mousePressEnabled && draggable
+            && press->position().x() < PropertyGrid::NameColumnWidth)
+            m_pressPoint = press->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *move = static_cast<QMouseEvent *>(event);
+        if (m_pressPoint && (move->buttons() & Qt::LeftButton)
+            && (move->position().toPoint() - *m_pressPoint).manhattanLength() >= DragDistance) {
+            m_pressPoint.reset();
+            startDrag();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressPoint.reset();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TfrmObjectInspector::startDrag()
+{
+    std::optional<DragObject> payload = rmInspector1StartDrag();
+    if (!payload)
+        return;
+    auto *drag = new QDrag(this); // deleted by Qt when the drag ends
+    drag->setMimeData(new DragObjectMimeData(std::move(*payload)));
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+}
+
+bool TfrmObjectInspector::filterDrag(bool fromEditor, QWidget *widget, QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *dropEvent = static_cast<QDropEvent *>(event);
+    const std::optional<DragObject> drag = dragObjectOf(dropEvent->mimeData());
+    if (!drag) {
+        dropEvent->ignore();
+        return true;
+    }
+    const QPoint point = widget->mapTo(rmInspector1->viewport(), dropEvent->position().toPoint());
+    QPointer<TfrmObjectInspector> self(this);
+    if (type == QEvent::Drop) {
+        rmInspector1DragDrop(fromEditor, point, *drag);
+        if (self)
+            dropEvent->acceptProposedAction();
+        return true;
+    }
+    const bool accepted = rmInspector1DragOver(fromEditor, point, *drag);
+    if (!self)
+        return true;
+    dropEvent->setDropAction(Qt::CopyAction);
+    dropEvent->setAccepted(accepted);
+    return true;
+}
+
+std::optional<DragObject> TfrmObjectInspector::rmInspector1StartDrag() const
+{
+    PropertyItem *row = rmInspector1->currentRow();
+    if (!row)
+        return std::nullopt;
+    const std::string &path = row->path();
+    if (auto *businessObject = dynamic_cast<TBusinessObject *>(m_inspectedObject)) {
+        // The path without its first part: a field row gives the field's name, a top-level
+        // row its own name.
+        std::string name = path.substr(path.find('^') + 1);
+        name.erase(0, name.find('^') == std::string::npos ? 0 : name.find('^') + 1);
+        return TBusinessObjectFieldDragObject { name, businessObject };
+    }
+    auto *connector = dynamic_cast<TConnector *>(m_inspectedObject);
+    if (!connector)
+        return std::nullopt;
+    // "^Objects^" is nine characters; what follows names the object and maybe its item.
+    const std::string rest = path.size() > 9 ? path.substr(9) : std::string();
+    const std::size_t cut = rest.find('^');
+    const std::string objectName = rest.substr(0, cut);
+    const std::string item = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+    TConnectorObject *object = connector->getConnectorObjects().find(objectName);
+    if (!object)
+        return std::nullopt;
+    TConnectorObjectField *field = nullptr;
+    TServletMethod *method = nullptr;
+    if (cut != std::string::npos && row->picture() == ConnectorObjectField)
+        field = object->getFields().find(item);
+    else if (cut != std::string::npos && row->picture() == Method)
+        method = object->getMethods().find(item);
+    if (field)
+        return TConnectorObjectFieldDragObject { field, object, connector };
+    if (method)
+        return TServletMethodDragObject { method, object, connector };
+    if (cut != std::string::npos)
+        return std::nullopt;
+    return TConnectorObjectDragObject { connector, object };
+}
+
+bool TfrmObjectInspector::rmInspector1DragOver(
+    bool fromEditor, QPoint point, const DragObject &drag)
+{
+    if (dragOverBusy)
+        return false;
+    struct BusyFlag {
+        bool &flag;
+        explicit BusyFlag(bool &busy)
+            : flag(busy)
+        {
+            flag = true;
+        }
+        ~BusyFlag() { flag = false; }
+    };
+    QPointer<TfrmObjectInspector> self(this);
+    if (fromEditor) {
+        PropertyItem *current = rmInspector1->currentRow();
+        return current && contains(current->path(), "Fields^");
+    }
+    if (!dynamic_cast<TBusinessObject *>(m_inspectedObject)
+        || !std::holds_alternative<TConnectorObjectFieldDragObject>(drag))
+        return false;
+    auto *row = static_cast<PropertyItem *>(rmInspector1->itemAt(point));
+    if (!row)
+        return false;
+    BusyFlag busy(dragOverBusy);
+    rmInspector1->setCurrentRow(row);
+    pumpWindowMessages();
+    if (!self || rmInspector1->currentRow() != row)
+        return false;
+    if (!contains(row->path(), "Fields"))
+        return false;
+    if (contains(row->path(), "Fields^"))
+        return true;
+    row->setExpanded(true);
+    pumpWindowMessages();
+    return false;
+}
+
+void TfrmObjectInspector::rmInspector1DragDrop(bool, QPoint point, const DragObject &drag)
+{
+    if (!dynamic_cast<TBusinessObject *>(m_inspectedObject))
+        return;
+    QPointer<TfrmObjectInspector> self(this);
+    if (const auto *field = std::get_if<TConnectorObjectFieldDragObject>(&drag)) {
+        if (auto *row = static_cast<PropertyItem *>(rmInspector1->itemAt(point))) {
+            rmInspector1->setCurrentRow(row);
+            pumpWindowMessages();
+            if (!self)
+                return;
+            if (rmInspector1->currentRow() == row)
+                dropField(*row, *field);
+        }
+    }
+    if (self && m_services.regenerateScript)
+        m_services.regenerateScript();
+}
+
+// Only a field row of a field that exists takes the reference; the connector is the one the
+// drag carries (a connector object read from a file knows no owner).
+void TfrmObjectInspector::dropField(PropertyItem &row, const TConnectorObjectFieldDragObject &drag)
+{
+    auto &businessObject = static_cast<TBusinessObject &>(*m_inspectedObject);
+    const std::size_t second = row.path().find('^', 1);
+    if (!contains(row.path(), "Fields^") || second == std::string::npos || !drag.connector)
+        return;
+    TBusinessObjectField *field
+        = businessObject.getFields().findByName(row.path().substr(second + 1));
+    if (!field)
+        return;
+    const std::string reference = referenceText(drag);
+    rmInspector1->commitEditor();
+    row.setValue(reference);
+    field->setValue(reference);
+    row.setPicture(reference.empty() ? FieldWithoutValue : FieldWithValue);
+    if (auto *editor = qobject_cast<QLineEdit *>(rmInspector1->editor()))
+        editor->setText(toQString(reference));
+    bind(businessObject, *drag.connector);
+}
+
+// Links the business object with the connector, or recolours the links it has: lime when
+// every field has a value, red otherwise.
+void TfrmObjectInspector::bind(TBusinessObject &businessObject, TConnector &connector)
+{
+    RgbColor colour = Lime;
+    bool anySet = false;
+    for (const auto &[code, field] : businessObject.getFields()) {
+        if (field->getValue().empty())
+            colour = Red;
+        else
+            anySet = true;
+    }
+    if (businessObject.getConnections().findByName(connector.getName())) {
+        for (const auto &[code, connection] : businessObject.getConnections()) {
+            if (connection->getDirection() == TConnection::Forward && !anySet)
+                colour = Red;
+            if (connection->getColor() == colour)
+                continue;
+            connection->setColor(colour);
+            if (TConnection *back
+                = connector.getConnections().findByName(businessObject.getName())) {
+                back->setColor(colour);
+                sendMessage(m_owner, WM_REBUILDCONNECTIONS);
+            }
+        }
+        return;
+    }
+    auto forward = std::make_unique<TConnection>();
+    forward->makeCode();
+    forward->setName(businessObject.getName());
+    forward->setServletTypeName(businessObject.getServletTypeName());
+    forward->setServletDisplayName(businessObject.getServletDisplayName());
+    forward->setFromObject(&connector);
+    forward->setToObject(&businessObject);
+    forward->setDirection(TConnection::Forward);
+    forward->setColor(colour);
+    connector.getConnections().add(std::move(forward));
+    auto reverse = std::make_unique<TConnection>();
+    reverse->makeCode();
+    reverse->setName(connector.getName());
+    reverse->setServletDisplayName(connector.getServletDisplayName());
+    reverse->setServletTypeName(connector.getServletTypeName());
+    reverse->setFromObject(&businessObject);
+    reverse->setToObject(&connector);
+    reverse->setDirection(TConnection::Reverse);
+    reverse->setColor(colour);
+    businessObject.getConnections().add(std::move(reverse));
+    sendMessage(m_owner, WM_REBUILDCONNECTIONS);
 }

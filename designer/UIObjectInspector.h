@@ -10,15 +10,18 @@
 // It frees itself when closed. Its exchanges let pending window messages run, so it checks
 // after each that it still exists.
 
+#include "designer/DragObjects.h"
 #include "platform/qt/WindowMessage.h"
 #include "regex/Regularexpression.h"
 
 #include <QList>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class ClientSocket;
@@ -29,6 +32,7 @@ class QKeyEvent;
 class QStatusBar;
 class QTabWidget;
 class SocketMsg;
+class TBusinessObject;
 class TConditionalObject;
 class TConnectableObject;
 class TConnector;
@@ -87,8 +91,16 @@ public:
     void rmInspector1ComplexEdit(PropertyItem *row);
     void ComboEditorChange(PropertyItem *row, const std::string &choice);
 
+    // Drag and drop. A drag starts from the name column of a connector's or business
+    // object's inspector; the payload comes from the current row (nothing: no drag). Points
+    // are in the grid's viewport; fromEditor says the event came through the row's text editor.
+    std::optional<DragObject> rmInspector1StartDrag() const;
+    bool rmInspector1DragOver(bool fromEditor, QPoint point, const DragObject &drag);
+    void rmInspector1DragDrop(bool fromEditor, QPoint point, const DragObject &drag);
+
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -122,9 +134,17 @@ private:
     // ends it silently. True when every step ran.
     bool exchange(SocketMsg &message);
 
+    bool filterGridMouse(QEvent *event);
+    bool filterDrag(bool fromEditor, QWidget *widget, QEvent *event);
+    void startDrag();
+    void dropField(PropertyItem &row, const TConnectorObjectFieldDragObject &drag);
+    void bind(TBusinessObject &businessObject, TConnector &connector);
+
     QPointer<QWidget> m_owner;
     TPersistentEx *m_inspectedObject; // not owned
     InspectorServices m_services;
     MessageMap m_messages;
     bool m_mousePressEnabled = true;
+    bool dragOverBusy = false;
+    std::optional<QPoint> m_pressPoint; // where a drag may start from
 };
