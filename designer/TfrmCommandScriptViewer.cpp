@@ -396,8 +396,8 @@ void TfrmCommandScriptViewer::dockInto(QWidget *site)
     setParent(site, Qt::Widget);
     if (site->layout())
         site->layout()->addWidget(this);
-    show();
     FormEndDock(true);
+    show();
 }
 
 void TfrmCommandScriptViewer::undock()
@@ -406,8 +406,8 @@ void TfrmCommandScriptViewer::undock()
         parentWidget()->layout()->removeWidget(this);
     setParent(m_owner, FloatingFlags);
     resize(ViewerWidth, ViewerHeight);
-    show();
     FormEndDock(false);
+    show();
 }
 
 void TfrmCommandScriptViewer::FormEndDock(bool docked)
@@ -415,6 +415,8 @@ void TfrmCommandScriptViewer::FormEndDock(bool docked)
     bool changed = docked != m_docked;
     m_docked = docked;
     StatusBar1->setVisible(!docked);
+    // Only the floating window's place is kept: a docked viewer's place is the dock's.
+    FormPlacement1->setStorePlacement(!docked);
     if (changed)
         Q_EMIT dockChanged(docked);
 }

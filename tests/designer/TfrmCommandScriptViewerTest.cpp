@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -146,6 +148,39 @@ TEST_F(CommandScriptViewerTest, TypedValueIsReadBackIntoTheField)
     EXPECT_EQ(recorder->messages(),
         (std::vector<RecordedMessage> {
             { WM_SCRIPTLINEEDITED, 0, &field("BO.A") }, { WM_RECOLORBINDINGS, 0, nullptr } }));
+}
+
+TEST_F(CommandScriptViewerTest, UndoTakesTheFieldBackToItsValue)
+{
+    TfrmCommandScriptViewer *viewer = openViewer(*order);
+    EXPECT_FALSE(viewer->Undo1->isEnabled());
+    putCaret(*viewer, FieldALine, 16);
+    QTest::keyClicks(viewer->DCMemo1, QStringLiteral("8"));
+    ASSERT_TRUE(viewer->Undo1->isEnabled());
+
+    viewer->Undo1->trigger();
+
+    EXPECT_EQ(field("BO.A").getValue(), "7");
+    EXPECT_TRUE(viewer->Redo1->isEnabled());
+}
+
+TEST_F(CommandScriptViewerTest, MenusOfferTheEditorsCommands)
+{
+    TfrmCommandScriptViewer *viewer = openViewer(*order);
+    std::vector<std::vector<std::string>> menus;
+    for (QAction *menu : viewer->menuBar()->actions()) {
+        std::vector<std::string> items { menu->text().toStdString() };
+        for (QAction *item : menu->menu()->actions())
+            items.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+        menus.push_back(items);
+    }
+
+    EXPECT_EQ(menus,
+        (std::vector<std::vector<std::string>> {
+            { "File", "Save", "Register On Server", "-", "Close" },
+            { "Edit", "Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "Select All" },
+            { "Search", "Find...", "Replace...", "Search Again", "-", "Goto Line Number..." },
+            { "Tools", "Environment Setup..." } }));
 }
 
 TEST_F(CommandScriptViewerTest, BackspaceAtTheFirstFreeColumnIsRefused)
