@@ -4,8 +4,6 @@
 #include "monitor/console/KestrowMain.h"
 #include "monitor/console/RuntimeConsole.h"
 #include "monitor/console/SpinGlobe.h"
-#include "monitor/recovery/CodeEditor.h"
-#include "monitor/recovery/TransFlow.h"
 #include "platform/LibraryError.h"
 #include "platform/qt/ExceptionDisplay.h"
 #include "platform/qt/QtPrompter.h"
@@ -24,12 +22,11 @@ int main(int argc, char **argv)
     installPrompter(std::make_unique<QtPrompter>());
     try {
         // Only the splash is shown; the console is made first because the splash shows it.
+        // The console makes the code editor and the recovery window as its own windows.
         // Each window lives to the end of the program.
         auto PagesDlg = std::make_unique<TPagesDlg>();
         auto Form1 = std::make_unique<TForm1>(*PagesDlg);
-        auto Form2 = std::make_unique<TForm2>();
         auto FormDebugWindow = std::make_unique<TFormDebugWindow>();
-        auto Form3 = std::make_unique<TForm3>();
         auto FRMSpinGlobe = std::make_unique<TFRMSpinGlobe>();
         Form1->show();
         QApplication::exec();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+class QPlainTextEdit;
 class QTreeWidgetItem;
 class ServletPage;
 class SocketObj;
@@ -87,6 +88,27 @@ public:
 
     // Failed transactions and recovery.
     void ListFailedTrans();
+    // Then lists the failed transactions again.
+    void DeleteFailedTrans(std::string transId);
+    // The points into the recovery window's list, the first chosen. The list is emptied
+    // before the exchange, so a failed exchange leaves no point of another transaction.
+    void ListRecoveryPoints(std::string transId, std::string lastPhase);
+    // The point's phase data into the recovery window's grid, with editing on.
+    void GetPhaseData(std::string transId, std::string phaseNumber);
+    // The reply is not read: the schema page shows a fixed picture.
+    void GetTransSchema(std::string transName);
+    // phaseParams: name to value. True unless the engine refused ("-1").
+    bool SetPhaseData(std::string transId, std::string phaseNumber, const SocketMsg &phaseParams);
+    // Runs the recovery from the point, refreshes every view, then shows the outcome in the
+    // recovery window. Raises nothing from the run's exchange: a failed exchange, or a reply
+    // without a status, is a failed run, never a success.
+    void RunRecovery(std::string transId, std::string phaseNumber);
+    // The code lines into memo (emptied first); returns "sysFileName" (empty when missing).
+    std::string GetTransCode(std::string transName, QPlainTextEdit &memo);
+    // Registers memo's text under fileName. Raises std::runtime_error "No file name" for an
+    // empty name (nothing is sent) and "no reply from the engine" for a reply without a
+    // status. True when the engine took it, false when it refused ("-1").
+    bool RegisterTransaction(const QPlainTextEdit &memo, const std::string &fileName);
 
 private:
     // Empties the member message and names its request.

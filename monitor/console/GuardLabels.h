@@ -20,5 +20,8 @@ inline constexpr const char *GetRecoveryPoints = "Get Recovery Points ";
 inline constexpr const char *GetPhaseData = "Get Phase Data ";
 inline constexpr const char *GetTransSchema = "Get Trans Schema ";
 inline constexpr const char *DeleteFailedTrans = "Delete Failed Trans ";
+inline constexpr const char *SetPhaseData = "Set Phase Data ";
+inline constexpr const char *RunRecovery = "Run Recovery ";
+inline constexpr const char *RegisterTransaction = "Register Transaction ";
 inline constexpr const char *RefreshAll = "ERR Refresh ";
 } // namespace GuardLabel

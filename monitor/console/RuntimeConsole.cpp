@@ -39,6 +39,7 @@ TPagesDlg::TPagesDlg(QWidget *parent)
     createBottomPanel();
     createPopupMenus();
     createFormStorage();
+    createRecoveryWindows();
     connectHandlers();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +72,7 @@ void TPagesDlg::connectHandlers()
     });
     connectOptionBoxes();
     connectViewHandlers();
+    connectRecoveryHandlers();
 }
 
 // clicked, never toggled: showing the engine's state with setChecked must send nothing.

@@ -24,6 +24,8 @@ class FormStorage;
 class ModelViews;
 class ServletPage;
 class StatusPage;
+class TForm2;
+class TForm3;
 class EngineRequest;
 class QAction;
 class QCheckBox;
@@ -88,6 +90,11 @@ public:
     ServletPage *transformerPage = nullptr;
     FailedTransactionsPage *failedPage = nullptr;
 
+    // The code editor and the failure recovery window: separate windows with this dialog as
+    // their parent, so they take input while it runs modally.
+    TForm2 *Form2 = nullptr;
+    TForm3 *Form3 = nullptr;
+
     // Handlers.
     void MaskEdit2KeyDown();
     void Button1Click();
@@ -139,6 +146,12 @@ public:
     // whether the grid keeps it (the engine took it).
     bool AdvStringGrid2CellValidate(int column, int row, const std::string &value);
     bool AdvStringGrid1CellValidate(int column, int row, const std::string &value);
+
+    // Handlers of the recovery: the failed list's "Recovery manager" and "Delete ", the model
+    // grid's "Edit".
+    void N3Click();
+    void Resetfailure1Click();
+    void EditCode1Click();
 
     // Forgets the nodes of page's tree remembered anywhere, before the tree is refilled.
     void forgetServletNodes(const ServletPage &page);
@@ -251,6 +264,8 @@ private:
     void connectHandlers();
     void connectOptionBoxes();
     void connectViewHandlers();
+    void createRecoveryWindows();
+    void connectRecoveryHandlers();
     void connectServletPage(ServletPage *page, void (TPagesDlg::*click)(),
         void (TPagesDlg::*expanded)(), void (TPagesDlg::*collapsed)(), QMenu *popup);
 

@@ -4,7 +4,8 @@
 // ORVANEL_SCREENSHOT_DIR when that is set (so a person can look at what the tests saw), and
 // finding and counting pixels in a picture.
 
-#include <QDir>
+#include "tests/support/qt/Screenshots.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -12,11 +13,7 @@
 
 inline void keepScreenshot(const QPixmap &picture, const char *name)
 {
-    QByteArray folder = qgetenv("ORVANEL_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(name)));
+    keepScreenshot(picture, "ORVANEL_SCREENSHOT_DIR", name);
 }
 
 // Where a widget lies in the picture of the window that holds it.
