@@ -8,6 +8,7 @@
 #include "monitor/console/GuardLabels.h"
 #include "monitor/recovery/CodeEditor.h"
 #include "monitor/recovery/TransFlow.h"
+#include "monitor/views/FailedTransactionsPage.h"
 #include "monitor/views/ModelViews.h"
 #include "platform/Prompter.h"
 #include "platform/qt/Latin1Text.h"
@@ -15,9 +16,7 @@
 
 #include <QAction>
 #include <QStatusBar>
-#include <QTreeWidget>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,39 +24,22 @@
 namespace
 {
 
-// The columns of a failed-transaction line that the recovery reads.
-enum FailedColumn { IdColumn = 0, ModelColumn = 2, ErrorColumn = 4, PhaseColumn = 6 };
-
-// The selected lines of the failed list, in list order.
-std::vector<QTreeWidgetItem *> selectedLines(const QTreeWidget *list)
-{
-    std::vector<QTreeWidgetItem *> lines;
-    for (QTreeWidgetItem *line : list->selectedItems())
-        lines.push_back(line);
-    std::sort(lines.begin(), lines.end(), [list](QTreeWidgetItem *a, QTreeWidgetItem *b) {
-        return list->indexOfTopLevelItem(a) < list->indexOfTopLevelItem(b);
-    });
-    return lines;
-}
-
-std::string cellText(const QTreeWidgetItem *line, FailedColumn column)
-{
-    return toStdString(line->text(column));
-}
-
-// The first selected line with an Id; none when nothing is selected or its Id is empty.
-std::optional<QTreeWidgetItem *> firstSelectedLine(const QTreeWidget *list)
-{
-    std::vector<QTreeWidgetItem *> lines = selectedLines(list);
-    if (lines.empty() || cellText(lines.front(), IdColumn).empty())
-        return std::nullopt;
-    return lines.front();
-}
-
 constexpr const char *WarningCaption = "!WARNING!";
 constexpr const char *ResetQuestion = "Are you sure you wish to reset the selected failed "
                                       "transaction?\nOnce reset all recovery information will be "
                                       "lost";
+
+// The first selected failed line with an Id; none when nothing is selected or its Id is empty.
+std::optional<FailedTransRow> firstSelectedLine(const FailedTransactionsPage &page)
+{
+    std::vector<int> lines = page.selectedLines();
+    if (lines.empty())
+        return std::nullopt;
+    FailedTransRow line = page.line(lines.front());
+    if (line.id.empty())
+        return std::nullopt;
+    return line;
+}
 
 } // namespace
 
@@ -79,14 +61,13 @@ void TPagesDlg::connectRecoveryHandlers()
 void TPagesDlg::N3Click()
 {
     guardSlot([this] {
-        std::optional<QTreeWidgetItem *> line = firstSelectedLine(ListView2);
+        std::optional<FailedTransRow> line = firstSelectedLine(*failedPage);
         if (!engineRequest() || !line)
             return;
-        std::string transId = cellText(*line, IdColumn);
-        std::string model = cellText(*line, ModelColumn);
-        std::string lastPhase = cellText(*line, PhaseColumn);
-        Form3->StatusBar1->showMessage(
-            toQString("Failure reason: " + cellText(*line, ErrorColumn)));
+        const std::string &transId = line->id;
+        const std::string &model = line->model;
+        const std::string &lastPhase = line->phase;
+        Form3->StatusBar1->showMessage(toQString("Failure reason: " + line->resultString));
         if (model.empty())
             return;
         guarded(
@@ -113,15 +94,15 @@ void TPagesDlg::N3Click()
 void TPagesDlg::Resetfailure1Click()
 {
     guardSlot([this] {
-        if (!engineRequest() || !firstSelectedLine(ListView2))
+        if (!engineRequest() || !firstSelectedLine(*failedPage))
             return;
         if (prompter().messageBox(
                 ResetQuestion, WarningCaption, PromptButtons::OkCancel, PromptIcon::Warning)
             != PromptAnswer::Ok)
             return;
         std::vector<std::string> ids;
-        for (const QTreeWidgetItem *line : selectedLines(ListView2))
-            ids.push_back(cellText(line, IdColumn));
+        for (int line : failedPage->selectedLines())
+            ids.push_back(failedPage->line(line).id);
         for (const std::string &id : ids) {
             prompter().messageBox(id, WarningCaption, PromptButtons::Ok, PromptIcon::None);
             guarded(

@@ -18,7 +18,7 @@ protected:
     void showThreeSelected()
     {
         showFailedLines(
-            { failedLine("T1", "A"), failedLine("T2", "B"), failedLine("T3", "C") }, { 2, 0, 1 });
+            { failedLine("T1", "A"), failedLine("T2", "B"), failedLine("T3", "C") }, 0, 2);
     }
 
     // A listing that still holds the three lines.
@@ -52,7 +52,7 @@ TEST_F(DeleteFailedTransTest, OneConfirmationThenEachIdInListOrder)
         expected.push_back(monitorRequest("List Failed Trans"));
     }
     EXPECT_EQ(server->messages(), expected);
-    EXPECT_TRUE(dialog.ListView2->selectedItems().isEmpty());
+    EXPECT_TRUE(dialog.failedPage->selectedLines().empty());
 }
 
 TEST_F(DeleteFailedTransTest, CancelSendsNothingAndKeepsTheSelection)
@@ -64,12 +64,12 @@ TEST_F(DeleteFailedTransTest, CancelSendsNothingAndKeepsTheSelection)
 
     EXPECT_EQ(prompts->boxes().size(), 1u);
     EXPECT_TRUE(server->messages().empty());
-    EXPECT_EQ(dialog.ListView2->selectedItems().size(), 3);
+    EXPECT_EQ(dialog.failedPage->selectedLines(), (std::vector<int> { 0, 1, 2 }));
 }
 
 TEST_F(DeleteFailedTransTest, FirstSelectedLineWithoutIdAsksNothing)
 {
-    showFailedLines({ failedLine("", "A"), failedLine("T2", "B") }, { 0, 1 });
+    showFailedLines({ failedLine("", "A"), failedLine("T2", "B") }, 0, 1);
 
     dialog.Resetfailure1->trigger();
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The console with its recovery windows and a request layer on the scripted test server:
-// failed lines to pick, the recovery window's list, grid and status as plain values, and a
-// cell edit made as the operator makes it.
+// failed lines to pick, the recovery window's list and status as plain values, and a cell
+// edit made as the operator makes it.
 
 #include "monitor/recovery/CodeEditor.h"
 #include "monitor/recovery/TransFlow.h"
@@ -18,15 +18,6 @@
 
 #include <string>
 #include <vector>
-
-// Each row as its cells, the header row first.
-inline GridRows gridRows(const HtmlGrid *grid)
-{
-    GridRows rows;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        rows.push_back({ grid->cell(0, row), grid->cell(1, row) });
-    return rows;
-}
 
 inline std::vector<std::string> comboItems(const QComboBox *combo)
 {
@@ -51,13 +42,13 @@ protected:
     TForm3 &form3() { return *dialog.Form3; }
     TForm2 &form2() { return *dialog.Form2; }
 
-    // Shows the lines in the failed list and selects those at the given positions.
-    void showFailedLines(
-        const std::vector<FailedTransRow> &lines, std::vector<int> selected = { 0 })
+    // Shows the lines in the failed list and selects the lines first to last (counted from 0);
+    // none when last comes before first.
+    void showFailedLines(const std::vector<FailedTransRow> &lines, int first = 0, int last = 0)
     {
         dialog.failedPage->showFailedTrans(lines);
-        for (int index : selected)
-            dialog.ListView2->topLevelItem(index)->setSelected(true);
+        if (last >= first)
+            dialog.ListView2->setSelectedRows(first + 1, last + 1);
     }
 
     std::string status() const { return toStdString(dialog.Form3->StatusBar1->currentMessage()); }

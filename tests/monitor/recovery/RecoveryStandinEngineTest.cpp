@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace
 {
@@ -26,18 +25,17 @@ protected:
     std::vector<std::string> failedIds() const
     {
         std::vector<std::string> ids;
-        for (int i = 0; i < dialog.ListView2->topLevelItemCount(); ++i)
-            ids.push_back(toStdString(dialog.ListView2->topLevelItem(i)->text(0)));
+        for (int i = 0; i < dialog.failedPage->lineCount(); ++i)
+            ids.push_back(dialog.failedPage->line(i).id);
         return ids;
     }
 
     // Selects the failed line of the transaction and opens it in the recovery window.
     void openRecovery(const char *transId)
     {
-        dialog.ListView2->clearSelection();
-        for (int i = 0; i < dialog.ListView2->topLevelItemCount(); ++i)
-            if (dialog.ListView2->topLevelItem(i)->text(0) == QLatin1String(transId))
-                dialog.ListView2->topLevelItem(i)->setSelected(true);
+        for (int i = 0; i < dialog.failedPage->lineCount(); ++i)
+            if (dialog.failedPage->line(i).id == transId)
+                dialog.ListView2->setSelectedRow(i + 1);
         dialog.N3->trigger();
     }
 

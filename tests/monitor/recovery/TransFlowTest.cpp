@@ -105,7 +105,7 @@ namespace
 struct NoOpeningCase {
     const char *name;
     std::vector<FailedTransRow> lines;
-    std::vector<int> selected;
+    int first, last; // the selected lines
     std::string status; // the recovery window's status text afterwards
 };
 
@@ -118,7 +118,7 @@ class OpeningStopsEarly : public RecoveryFixture, public testing::WithParamInter
 TEST_P(OpeningStopsEarly, SendsNothingAndShowsNoWindow)
 {
     form3().StatusBar1->showMessage(QStringLiteral("before"));
-    showFailedLines(GetParam().lines, GetParam().selected);
+    showFailedLines(GetParam().lines, GetParam().first, GetParam().last);
 
     dialog.N3->trigger();
 
@@ -128,9 +128,10 @@ TEST_P(OpeningStopsEarly, SendsNothingAndShowsNoWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, OpeningStopsEarly,
-    testing::Values(NoOpeningCase { "NoSelection", { failedLine("T1", "Payroll") }, {}, "before" },
-        NoOpeningCase { "EmptyId", { failedLine("", "Payroll") }, { 0 }, "before" },
-        NoOpeningCase { "EmptyModelOnlySetsTheReason", { failedLine("T1", "", "Lost") }, { 0 },
+    testing::Values(
+        NoOpeningCase { "NoSelection", { failedLine("T1", "Payroll") }, 0, -1, "before" },
+        NoOpeningCase { "EmptyId", { failedLine("", "Payroll") }, 0, 0, "before" },
+        NoOpeningCase { "EmptyModelOnlySetsTheReason", { failedLine("T1", "", "Lost") }, 0, 0,
             "Failure reason: Lost" }),
     rowName);
 
@@ -159,7 +160,7 @@ TEST_F(TransFlowTest, TransactionWithoutPointsOpensWithAnEmptyGridThatTakesNoEdi
 TEST_F(TransFlowTest, FailedListingLeavesNoPointOfTheTransactionShownBefore)
 {
     openPayroll();
-    showFailedLines({ failedLine("T17", "Payroll"), failedLine("T18", "Billing") }, { 1 });
+    showFailedLines({ failedLine("T17", "Payroll"), failedLine("T18", "Billing") }, 1, 1);
     server->stop();
 
     dialog.N3->trigger();
