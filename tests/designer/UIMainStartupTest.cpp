@@ -299,6 +299,27 @@ TEST_F(StartupTest, FailureAfterTheProbeIsShownAndLeavesTheCatalogueAsFarAsBuilt
     EXPECT_TRUE(window->Exit1->isEnabled());
 }
 
+// A server that drips its reply without ever ending it is cut off at the exchange wait and
+// reported the way a broken connection is.
+TEST_F(StartupTest, ServerDrippingWithoutEndIsReportedAsABrokenConnection)
+{
+    server.script(ScriptedReply::drip(std::string(60, 'a'), std::chrono::milliseconds(20)));
+    pointSettingsAt("ClientSocket1_Host", "127.0.0.1", server.port());
+    auto window = makeMainWindow();
+    SocketWaits waits = ShortWaits;
+    waits.exchange = std::chrono::milliseconds(400);
+    window->ClientSocket1().setWaits(waits);
+
+    guardSlot([&] { window->FormCreate(); });
+
+    ASSERT_EQ(prompts->boxes().size(), 2u);
+    EXPECT_EQ(prompts->boxes()[0],
+        (PromptRecord { "DEBUG", "An Error Occured: " + std::to_string(ETIMEDOUT) }));
+    EXPECT_EQ(prompts->boxes()[1].icon, PromptIcon::Error) << "the exception display";
+    EXPECT_TRUE(ConnectorCollection()->empty());
+    EXPECT_FALSE(window->isLoadingCatalogue());
+}
+
 struct StoredPortRow {
     const char *name;
     const char *stored;

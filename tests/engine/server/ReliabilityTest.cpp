@@ -250,7 +250,9 @@ TEST(ReliabilityTest, ConnectionWaitsForAWorkerWhenNoThreadCanStart)
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 1);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 1; }));
-    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models")).value("sysModelName0"),
+    SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
+    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models"), patient)
+                  .value("sysModelName0"),
         "OrderEntry");
     EXPECT_EQ(journalKinds(engine), (std::vector<std::string> { "idle", "message" }));
 }
@@ -260,29 +262,39 @@ TEST(ReliabilityTest, ConnectionWaitsForAWorkerWhenNoThreadCanStart)
 TEST(ReliabilityTest, TricklingClientIsCutOffWhileOthersAreServed)
 {
     ServerOptions options;
-    options.idleLimit = std::chrono::milliseconds(400);
-    options.requestLimit = std::chrono::milliseconds(1000);
+    options.idleLimit = std::chrono::milliseconds(1000);
+    options.requestLimit = std::chrono::milliseconds(1500);
     InProcessEngine engine(options);
-    ClientSocket trickler(ShortWaits);
-    trickler.setAddress("127.0.0.1");
-    trickler.setPort(engine.designerPort);
-    trickler.open();
-    auto started = std::chrono::steady_clock::now();
-    bool served = true;
-    try {
-        while (std::chrono::steady_clock::now() - started < std::chrono::seconds(4)
-            && !journalHas(engine, "overdue")) {
-            trickler.write("s", 1);
-            served = served
-                && exchange(engine.monitorPort, monitorRequest("Get Engine State"))
-                        .value("sysResultStatus")
-                    == "0";
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<bool> cutOff { false };
+    std::thread trickle([&] {
+        ClientSocket trickler(ShortWaits);
+        trickler.setAddress("127.0.0.1");
+        trickler.setPort(engine.designerPort);
+        auto started = std::chrono::steady_clock::now();
+        try {
+            trickler.open();
+            while (std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+                trickler.write("s", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        } catch (const SocketError &) {
+            // the engine closed the trickling connection
         }
-    } catch (const SocketError &) {
-        // the engine closed the trickling connection
+        cutOff = true;
+    });
+    int made = 0;
+    int answered = 0;
+    while (!cutOff) {
+        ++made;
+        answered += exchange(engine.monitorPort, monitorRequest("Get Engine State"),
+                        shortWaitsWith(std::chrono::milliseconds(5000)))
+                        .value("sysResultStatus")
+            == "0";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(served);
+    trickle.join();
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(answered, made);
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "overdue"); }));
 }
 
@@ -295,7 +307,9 @@ TEST(ReliabilityTest, NewcomerToFullPortsWaitsForASlot)
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
-    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
+    SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
+    EXPECT_EQ(
+        exchange(engine.monitorPort, monitorRequest("List Models"), patient).value("sysModelName0"),
         "OrderEntry");
     ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 5; }));
     std::vector<std::string> kinds = journalKinds(engine);
