@@ -10,7 +10,7 @@ endfunction()
 # zarnith_add_test(NAME name SOURCES ... LIBS ... [QT] [QT_MAIN [DISPLAY_NAME name]])
 # One GoogleTest program, registered with CTest on the offscreen platform.
 # QT_MAIN: widget tests; the program's main makes one QApplication, with DISPLAY_NAME as
-# the application's display name when given.
+# the application's title (ApplicationTitle.h) when given.
 function(zarnith_add_test)
   cmake_parse_arguments(ARG "QT;QT_MAIN" "NAME;DISPLAY_NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})

@@ -3,17 +3,22 @@
 #include "platform/qt/DialogRunner.h"
 #include "platform/qt/JpegLoader.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QThread>
 #include <QToolButton>
+#include <QWindow>
 
 namespace
 {
 
 constexpr int ClientWidth = 441;
 constexpr int ClientHeight = 154;
+constexpr int ExposeWaitMs = 2000;
 
 } // namespace
 
@@ -34,8 +39,48 @@ void TfrmAbout::showAsSplash()
 {
     btnClose->hide();
     lblLoad->show();
+    qApp->installEventFilter(this);
+    showPainted();
+}
+
+// Under a window manager the window is mapped a while after show(), and what is painted
+// before that is lost; the exchanges that follow the splash block the event loop for
+// seconds. So wait (briefly) until the window is on screen, then paint it at once.
+void TfrmAbout::showPainted()
+{
     show();
     raise();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < ExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    repaint();
+}
+
+// The splash stays on top of every window: a box shown while it is up would open behind it,
+// out of reach of the mouse. So it steps aside while any modal window is open.
+bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    bool shown = event->type() == QEvent::Show;
+    if ((shown || event->type() == QEvent::Hide) && watched != this && watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->isModal()) {
+            if (shown)
+                hide();
+            else
+                QMetaObject::invokeMethod(
+                    this, &TfrmAbout::reappearAfterBoxes, Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAbout::reappearAfterBoxes()
+{
+    if (!isVisible() && !QApplication::activeModalWidget())
+        showPainted();
 }
 
 int TfrmAbout::showAsAboutBox()

@@ -2,7 +2,8 @@
 
 // The about window: a borderless, always-on-top picture with a short legal notice. It is
 // the modal about box (close button shown, the button ends it with OK) and the start-up's
-// splash (close button hidden, "Loading remote objects...." shown, not modal).
+// splash (close button hidden, "Loading remote objects...." shown, not modal, out of the
+// way of every box).
 // Whoever shows it destroys it.
 
 #include <QDialog>
@@ -18,7 +19,8 @@ class TfrmAbout : public QDialog
 public:
     explicit TfrmAbout(QWidget *owner);
 
-    // Shows the window without waiting, as the splash.
+    // Shows the window without waiting, as the splash, and returns once it is painted on
+    // screen (or after two seconds). While a modal window is open the splash is hidden.
     void showAsSplash();
     // Shows the window modally (through the dialog runner) and returns its result.
     int showAsAboutBox();
@@ -29,7 +31,12 @@ public:
     QToolButton *btnClose = nullptr;
     QLabel *lblLoad = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showPainted();
+    void reappearAfterBoxes();
     void createPanel();
     void createPicture();
     void createLegalNotice();

@@ -32,7 +32,7 @@ void writeTransactionFile(const TTransaction &transaction, const std::string &pa
     QSaveFile file(fileNameFromBytes(path));
     const std::string &content = bytes.bytes();
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError("Cannot create file " + path);
+        throw FileError("Cannot create file ", path);
     // QSaveFile replaces the target even when only the final flush of its buffer failed, so
     // the flush is checked here; an uncommitted QSaveFile removes its temporary file.
     bool written = file.write(content.data(), static_cast<qint64>(content.size()))

@@ -10,6 +10,7 @@
 #include "designer/TransactionFile.h"
 #include "designer/TransactionHandover.h"
 #include "designer/UITransactionEditor.h"
+#include "designer/WindowArrangement.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
 #include "model/SocketMsg.h"
@@ -27,8 +28,10 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <charconv>
 
@@ -85,6 +88,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Orvanel"));
     setFixedWidth(WindowWidth);
     setCentralWidget(new QWidget(this));
+    // Where the bar goes until the settings file has a placement for it.
+    move(mainBarPosition(screen()->availableGeometry()));
     createSocket();
     createActions();
     createToolBar();
@@ -359,10 +364,31 @@ void TfrmMain::ClientSocket1Error(int &errorCode)
 
 void TfrmMain::aNewTransactionExecute()
 {
-    m_editor = openEditor();
+    obtainEditor();
     sendMessage(
         m_editor, WM_OPENTRANSACTION, 0, TransactionHandover(std::make_unique<TTransaction>()));
+    showEditor();
+}
+
+// A new editor starts below the bar; its own stored placement, restored when it is shown,
+// takes precedence.
+void TfrmMain::obtainEditor()
+{
+    bool created = !existingTransactionEditor();
+    m_editor = openEditor();
+    if (!created)
+        return;
+    // The editor has no frame before it is shown; the bar's is the same window manager's.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_editor->setGeometry(
+        editorGeometry(frameGeometry(), screen()->availableGeometry(), m_editor->size(), frame));
+}
+
+void TfrmMain::showEditor()
+{
     m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
 }
 
 void TfrmMain::aOpenTransactionExecute()
@@ -372,15 +398,15 @@ void TfrmMain::aOpenTransactionExecute()
         return;
     m_saveFileName = *path;
     std::unique_ptr<TTransaction> transaction = readTransactionFile(*path);
-    m_editor = openEditor();
+    obtainEditor();
     sendMessage(m_editor, WM_OPENTRANSACTION, 0, TransactionHandover(std::move(transaction)));
-    m_editor->show();
+    showEditor();
 }
 
 void TfrmMain::Save1Click()
 {
     std::optional<std::string> path
-        = prompter().saveFileName({ "Save Transaction", std::string(), m_saveFileName });
+        = prompter().saveFileName({ "Save Transaction", std::string(), m_saveFileName, true });
     if (!path)
         return;
     m_saveFileName = *path;

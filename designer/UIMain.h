@@ -95,6 +95,8 @@ private:
     void setLoading(bool loading);
     TfrmTransactionEditor *openEditor();
     void setEditorCommandsAvailable(bool available);
+    void obtainEditor();
+    void showEditor();
 
     std::unique_ptr<ClientSocket> m_socket;
     QPointer<TfrmTransactionEditor> m_editor;

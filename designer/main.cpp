@@ -1,6 +1,7 @@
 // Orvanel, the transaction designer.
 
 #include "designer/UIMain.h"
+#include "platform/qt/ApplicationTitle.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/SlotGuard.h"
 
@@ -11,7 +12,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Zarnith Orvanel"));
+    setApplicationTitle(QStringLiteral("Zarnith Orvanel"));
     installPrompter(std::make_unique<QtPrompter>());
     guardSlot([&] {
         TfrmMain frmMain;

@@ -5,6 +5,7 @@
 #include "monitor/console/RuntimeConsole.h"
 #include "monitor/console/SpinGlobe.h"
 #include "platform/LibraryError.h"
+#include "platform/qt/ApplicationTitle.h"
 #include "platform/qt/ExceptionDisplay.h"
 #include "platform/qt/QtPrompter.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrow"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zarnith Kestrow"));
+    setApplicationTitle(QStringLiteral("Zarnith Kestrow"));
     // The splash ends the program itself, after the console's lock is released.
     QApplication::setQuitOnLastWindowClosed(false);
     installPrompter(std::make_unique<QtPrompter>());

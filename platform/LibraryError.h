@@ -36,11 +36,33 @@ private:
     int m_errorCode = 0;
 };
 
-// A file that could not be created, opened or written.
+// A file that could not be created, opened or written. A message that names the file keeps
+// the name apart (before + fileName + after): the name is the file system's bytes, which a
+// display decodes differently from the text around it.
 class FileError : public LibraryError
 {
 public:
     using LibraryError::LibraryError;
+    FileError(std::string before, std::string fileName, std::string after = {})
+        : LibraryError(before + fileName + after)
+        , m_before(std::move(before))
+        , m_fileName(std::move(fileName))
+        , m_after(std::move(after))
+    {
+    }
+
+    // Empty when the message names no file.
+    const std::string &fileName() const { return m_fileName; }
+    // The message with the file name shown as shownName.
+    std::string messageNaming(const std::string &shownName) const
+    {
+        return m_before + shownName + m_after;
+    }
+
+private:
+    std::string m_before;
+    std::string m_fileName;
+    std::string m_after;
 };
 
 // The filer met something it cannot read: "Invalid property value" or "Stream read error".

@@ -16,6 +16,8 @@ struct FileDialogRequest {
     std::string caption;
     std::string filter; // "Transactions (*.txn);;All files (*)"
     std::string initialPath; // the file name suggested, or the folder to start in
+    // A name in a folder that does not exist is refused and the dialog asked again.
+    bool pathMustExist = false;
 };
 
 class Prompter

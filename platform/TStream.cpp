@@ -14,11 +14,11 @@ TFileStream::TFileStream(const std::string &path, Mode mode)
     if (mode == Mode::Create) {
         m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (m_fd < 0)
-            throw FileError("Cannot create file " + path);
+            throw FileError("Cannot create file ", path);
     } else {
         m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0)
-            throw FileError("Cannot open file " + path);
+            throw FileError("Cannot open file ", path);
     }
 }
 

@@ -2,27 +2,34 @@
 
 #include "platform/LibraryError.h"
 #include "platform/Prompter.h"
+#include "platform/qt/ApplicationTitle.h"
+#include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace
 {
 
 std::string displayCaption()
 {
-    if (!QCoreApplication::instance())
-        return {};
-    return toStdString(QGuiApplication::applicationDisplayName());
+    return toStdString(applicationTitle());
+}
+
+// A file's name is decoded as the file dialogs decode it, not taken as text bytes.
+std::string displayText(const std::exception &error)
+{
+    if (const auto *fileError = dynamic_cast<const FileError *>(&error);
+        fileError && !fileError->fileName().empty())
+        return fileError->messageNaming(fileNameText(fileError->fileName()));
+    if (const auto *libraryError = dynamic_cast<const LibraryError *>(&error))
+        return libraryError->message();
+    return error.what();
 }
 
 } // namespace
 
 void showException(const std::exception &error)
 {
-    const auto *libraryError = dynamic_cast<const LibraryError *>(&error);
-    std::string text = libraryError ? libraryError->message() : std::string(error.what());
+    std::string text = displayText(error);
     prompter().messageBox(text, displayCaption(), PromptButtons::Ok, PromptIcon::Error);
 }
 

@@ -2,7 +2,7 @@
 
 // The application's exception display: the last stop of an error that no handler of the
 // program reports itself. It shows the error's message in a box (error icon, OK, the
-// application's display name as caption) through the installed prompter, so tests answer it.
+// application's title as caption) through the installed prompter, so tests answer it.
 
 #include <exception>
 

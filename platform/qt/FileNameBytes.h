@@ -9,3 +9,6 @@
 
 QString fileNameFromBytes(const std::string &bytes);
 std::string fileNameToBytes(const QString &fileName);
+// A file name as the programs' own 8-bit text, for messages: decoded from the file system's
+// bytes, so "missing-\xc3\xbc" reads "missing-\xfc" (characters beyond Latin-1 become '?').
+std::string fileNameText(const std::string &bytes);

@@ -69,7 +69,7 @@ void IniFile::setValue(const std::string &section, const std::string &key, const
 void IniFile::save() const
 {
     if (m_unreadable)
-        throw FileError("Cannot read the settings file " + m_path + "; it was left unchanged.");
+        throw FileError("Cannot read the settings file ", m_path, "; it was left unchanged.");
     std::filesystem::path target(m_path);
     std::error_code error;
     if (target.has_parent_path())
@@ -77,11 +77,11 @@ void IniFile::save() const
     std::string temporary = m_path + ".new";
     if (m_store->ini.SaveFile(temporary.c_str(), false) < 0) {
         std::remove(temporary.c_str());
-        throw FileError("Cannot write the settings file " + m_path + ".");
+        throw FileError("Cannot write the settings file ", m_path, ".");
     }
     std::filesystem::rename(temporary, target, error);
     if (error) {
         std::remove(temporary.c_str());
-        throw FileError("Cannot write the settings file " + m_path + ": " + error.message());
+        throw FileError("Cannot write the settings file ", m_path, ": " + error.message());
     }
 }

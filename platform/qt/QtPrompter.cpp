@@ -1,10 +1,13 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/qt/ApplicationTitle.h"
 #include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace
@@ -74,17 +77,33 @@ PromptAnswer answerFor(QMessageBox::StandardButton button, PromptButtons buttons
     }
 }
 
+bool folderExists(const QString &fileName)
+{
+    return QFileInfo(fileName).absoluteDir().exists();
+}
+
+// A save dialog never asks whether to replace a file: the class library's dialog does not
+// unless told to, and no dialog of the programs tells it.
 std::optional<std::string> runFileDialog(
     const FileDialogRequest &request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(QApplication::activeWindow(), toQString(request.caption),
-        fileNameFromBytes(request.initialPath), toQString(request.filter));
+    QWidget *parent = QApplication::activeWindow();
+    QFileDialog dialog(parent, toQString(request.caption), fileNameFromBytes(request.initialPath),
+        toQString(request.filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return fileNameToBytes(dialog.selectedFiles().constFirst());
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        QString chosen = dialog.selectedFiles().constFirst();
+        if (!request.pathMustExist || folderExists(chosen))
+            return fileNameToBytes(chosen);
+        QMessageBox::warning(parent, dialog.windowTitle(),
+            QFileInfo(chosen).absolutePath()
+                + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."));
+    }
 }
 
 } // namespace
@@ -92,7 +111,7 @@ std::optional<std::string> runFileDialog(
 PromptAnswer QtPrompter::messageBox(
     const std::string &text, const std::string &caption, PromptButtons buttons, PromptIcon icon)
 {
-    QString title = caption.empty() ? QApplication::applicationDisplayName() : toQString(caption);
+    QString title = caption.empty() ? applicationTitle() : toQString(caption);
     QMessageBox box(messageIcon(icon), title, toQString(text), standardButtons(buttons),
         QApplication::activeWindow());
     box.exec();

@@ -10,7 +10,7 @@
 class QtPrompter final : public Prompter
 {
 public:
-    // An empty caption shows the application's display name as the title.
+    // An empty caption shows the application's title (ApplicationTitle.h).
     PromptAnswer messageBox(const std::string &text, const std::string &caption,
         PromptButtons buttons, PromptIcon icon) override;
     std::optional<std::string> openFileName(const FileDialogRequest &request) override;

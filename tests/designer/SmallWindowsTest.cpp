@@ -11,8 +11,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -164,6 +166,23 @@ TEST(AboutWindowTest, SplashShowsTheLoadingNoticeWithoutACloseButton)
     EXPECT_EQ(splash.size(), QSize(441, 154));
     ASSERT_FALSE(splash.Image1->pixmap().isNull()) << "the about picture decodes";
     EXPECT_EQ(splash.Image1->pixmap().size(), QSize(441, 154));
+}
+
+TEST(AboutWindowTest, SplashStepsAsideWhileABoxIsOpen)
+{
+    TfrmAbout splash(nullptr);
+    splash.showAsSplash();
+    bool visibleUnderTheBox = true;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("DEBUG"),
+        QStringLiteral("An Error Occured: 111"), QMessageBox::Ok);
+    QTimer::singleShot(0, &box, [&] {
+        visibleUnderTheBox = splash.isVisible();
+        box.button(QMessageBox::Ok)->click();
+    });
+    box.exec();
+
+    EXPECT_FALSE(visibleUnderTheBox);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isVisible(); }, 2000));
 }
 
 TEST(BusyWindowTest, ShowsItsTextCentredOnItsOwnerAndTurns)

@@ -5,11 +5,14 @@
 #include "tests/designer/DesignerFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTabBar>
+#include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace
@@ -227,4 +230,49 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFile)
     QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
     left.removeAll(QStringLiteral("orvanel.INI"));
     EXPECT_EQ(left, QStringList { QStringLiteral("kept.txn") });
+}
+
+TEST_F(FileCommandsTest, NewAndOpenBringTheEditorForward)
+{
+    std::string path = filePath("forward.txn");
+    window->show();
+    window->aNewTransaction->trigger();
+    prompts->answerFile(path);
+    window->Save1->trigger();
+
+    using Command = std::function<void()>;
+    for (const Command &command :
+        { Command([&] { window->aNewTransaction->trigger(); }), Command([&] {
+             prompts->answerFile(path);
+             window->aOpenTransaction->trigger();
+         }) }) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+        command();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor(); }));
+    }
+    EXPECT_EQ(editor().TabControl1->count(), 3);
+}
+
+TEST_F(FileCommandsTest, SaveDialogWantsAFolderThatExists)
+{
+    window->aNewTransaction->trigger();
+    prompts->answerFile(std::nullopt);
+    window->Save1->trigger();
+
+    ASSERT_EQ(prompts->fileDialogs().size(), 1u);
+    EXPECT_TRUE(prompts->fileDialogs()[0].pathMustExist);
+}
+
+TEST_F(FileCommandsTest, FileThatCannotBeCreatedIsNamedAsTheFileSystemNamesIt)
+{
+    std::string folder = m_dir.path().toStdString() + "/missing-\xc3\xbc";
+    window->aNewTransaction->trigger();
+    prompts->answerFile(folder + "/x.trn");
+    window->Save1->trigger();
+
+    ASSERT_EQ(prompts->boxes().size(), 1u);
+    EXPECT_EQ(prompts->boxes()[0].text,
+        "Cannot create file " + m_dir.path().toStdString() + "/missing-\xfc/x.trn");
+    EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Orvanel");
 }

@@ -1,5 +1,9 @@
-// The main of every widget test program: one QApplication for the whole program, named as
-// the program under test names itself where its boxes show that name.
+// The main of every widget test program: one QApplication for the whole program, titled as
+// the program under test titles itself where its boxes show that title.
+
+#ifdef ZARNITH_TEST_DISPLAY_NAME
+#include "platform/qt/ApplicationTitle.h"
+#endif
 
 #include <QApplication>
 
@@ -9,7 +13,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
 #ifdef ZARNITH_TEST_DISPLAY_NAME
-    QApplication::setApplicationDisplayName(QStringLiteral(ZARNITH_TEST_DISPLAY_NAME));
+    setApplicationTitle(QStringLiteral(ZARNITH_TEST_DISPLAY_NAME));
 #endif
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

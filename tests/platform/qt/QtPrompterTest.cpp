@@ -1,5 +1,6 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/qt/ApplicationTitle.h"
 #include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
 #include "tests/support/RowName.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +27,8 @@ namespace
 {
 
 // Waits for the next modal window of type T to open, then hands it to act (which answers it).
-template <typename T> void whenModalOpens(std::function<void(T *)> act)
+// The wait ends by itself once it has acted; deleting the returned timer ends it sooner.
+template <typename T> QPointer<QTimer> whenModalOpens(std::function<void(T *)> act)
 {
     auto *poll = new QTimer(qApp);
     poll->setInterval(5);
@@ -36,6 +40,7 @@ template <typename T> void whenModalOpens(std::function<void(T *)> act)
         }
     });
     poll->start();
+    return poll;
 }
 
 struct BoxCase {
@@ -101,10 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Boxes, QtPrompterBox,
             QMessageBox::Yes, PromptAnswer::Yes }),
     rowName);
 
-TEST(QtPrompter, EmptyCaptionShowsTheApplicationsName)
+TEST(QtPrompter, EmptyCaptionShowsTheApplicationsTitle)
 {
-    QString previous = QApplication::applicationDisplayName();
-    QApplication::setApplicationDisplayName(QStringLiteral("Zarnith Test"));
+    ScopedApplicationTitle title(QStringLiteral("Zarnith Test"));
     QString shownTitle;
     whenModalOpens<QMessageBox>([&](QMessageBox *box) {
         shownTitle = box->windowTitle();
@@ -112,7 +116,6 @@ TEST(QtPrompter, EmptyCaptionShowsTheApplicationsName)
     });
 
     QtPrompter().messageBox("text", "", PromptButtons::Ok, PromptIcon::None);
-    QApplication::setApplicationDisplayName(previous);
 
     EXPECT_EQ(shownTitle, QStringLiteral("Zarnith Test"));
 }
@@ -180,4 +183,65 @@ TEST(QtPrompter, SaveFileNameAcceptsANewFile)
         = QtPrompter().saveFileName({ "Save Transaction", "", toStdString(folder.path()) });
 
     EXPECT_EQ(chosen, toStdString(file));
+}
+
+TEST(QtPrompter, SaveFileNameNeverAsksToReplaceAFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString file = folder.filePath(QStringLiteral("there.txn"));
+    QFile created(file);
+    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    created.close();
+    QStringList boxes;
+    QPointer<QTimer> replacePrompt;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        // A replace prompt would be the next modal window: note it and say Yes.
+        replacePrompt = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            boxes << box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept is protected
+    });
+
+    std::optional<std::string> chosen
+        = QtPrompter().saveFileName({ "Save Transaction", "", toStdString(folder.path()), true });
+    delete replacePrompt.data(); // the wait for a box that never came
+
+    EXPECT_EQ(chosen, toStdString(file));
+    EXPECT_EQ(boxes, QStringList());
+}
+
+TEST(QtPrompter, SaveFileNameRefusesAMissingFolderAndAsksAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString missing = folder.filePath(QStringLiteral("missing-\u00fc/x.txn"));
+    QString good = folder.filePath(QStringLiteral("x.txn"));
+    QString refusal;
+    int dialogs = 0;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        ++dialogs;
+        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            refusal = box->text();
+            whenModalOpens<QFileDialog>([&](QFileDialog *again) {
+                ++dialogs;
+                again->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(good);
+                static_cast<QDialog *>(again)->accept();
+            });
+            box->button(QMessageBox::Ok)->click();
+        });
+        // Typed, as a person would: the dialog cannot select a file in a missing folder.
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(missing);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+
+    std::optional<std::string> chosen
+        = QtPrompter().saveFileName({ "Save Transaction", "", toStdString(folder.path()), true });
+
+    EXPECT_EQ(chosen, fileNameToBytes(good));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(refusal.startsWith(folder.filePath(QStringLiteral("missing-\u00fc"))))
+        << refusal.toStdString();
 }

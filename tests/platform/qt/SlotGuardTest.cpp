@@ -1,6 +1,7 @@
 #include "platform/qt/SlotGuard.h"
 
 #include "platform/LibraryError.h"
+#include "platform/qt/ApplicationTitle.h"
 #include "platform/qt/ExceptionDisplay.h"
 #include "tests/support/RecordingPrompter.h"
 
@@ -30,9 +31,6 @@ struct RuntimeErrorTaker {
 class SlotGuardTest : public testing::Test
 {
 protected:
-    SlotGuardTest() { QApplication::setApplicationDisplayName(QStringLiteral("Zarnith Test")); }
-    ~SlotGuardTest() override { QApplication::setApplicationDisplayName(m_previousName); }
-
     std::vector<PromptRecord> exceptionBoxes(std::vector<std::string> texts) const
     {
         std::vector<PromptRecord> boxes;
@@ -42,11 +40,9 @@ protected:
         return boxes;
     }
 
+    ScopedApplicationTitle title { QStringLiteral("Zarnith Test") };
     ScopedPrompter prompts;
     RuntimeErrorTaker taker;
-
-private:
-    QString m_previousName = QApplication::applicationDisplayName();
 };
 
 } // namespace
@@ -105,3 +101,44 @@ TEST_F(SlotGuardTest, StepInsideASlotEndsTheSlotOnlyForDeclinedErrors)
     EXPECT_EQ(reached, (std::vector<std::string> { "after first" }));
     EXPECT_EQ(prompts->boxes(), exceptionBoxes({ "second" }));
 }
+
+namespace
+{
+
+struct FileNameCase {
+    const char *name;
+    FileError error;
+    std::string shown;
+};
+
+class ExceptionDisplayFileName : public testing::TestWithParam<FileNameCase>
+{
+protected:
+    ScopedApplicationTitle title { QStringLiteral("Zarnith Test") };
+    ScopedPrompter prompts;
+};
+
+} // namespace
+
+// File names are the file system's bytes (UTF-8); the boxes show 8-bit text.
+TEST_P(ExceptionDisplayFileName, NameIsShownAsTheFileSystemNamesIt)
+{
+    showException(GetParam().error);
+
+    ASSERT_EQ(prompts->boxes().size(), 1u);
+    EXPECT_EQ(prompts->boxes()[0].text, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExceptionDisplayFileName,
+    testing::Values(FileNameCase { "AccentedFolder",
+                        FileError("Cannot create file ", "/tmp/missing-\xc3\xbc/x.trn"),
+                        "Cannot create file /tmp/missing-\xfc/x.trn" },
+        FileNameCase { "TextAfterTheName",
+            FileError("Cannot write the settings file ", "/home/j\xc3\xbcrgen/o.INI", "."),
+            "Cannot write the settings file /home/j\xfcrgen/o.INI." },
+        FileNameCase { "CharacterBeyondLatin1",
+            FileError("Cannot open file ", "/tmp/\xe4\xb8\xad.trn"),
+            "Cannot open file /tmp/?.trn" },
+        FileNameCase {
+            "MessageWithoutAName", FileError("Stream write error"), "Stream write error" }),
+    [](const testing::TestParamInfo<FileNameCase> &info) { return std::string(info.param.name); });
