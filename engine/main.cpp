@@ -39,6 +39,37 @@ std::optional<ListenAddress> parseListenAddress(const std::string &text)
     return ListenAddress { host, number };
 }
 
+// What --help says about the control port: a person's way to see what the engine received
+// and to make it misbehave on purpose.
+constexpr const char *ControlPortHelp = R"(
+The control port (--control) speaks the public ports' wire form: each key and each value
+ended by a 00 byte, then 04 00. Every reply holds "sysResultStatus" ("0", or "-1" with
+"sysResultString"). Requests, by "sysRequest":
+  StandIn Journal        what the public ports received, oldest first: "sysEntryCount", and
+                         per entry i "Entry<i>Kind", "Entry<i>Port", "Entry<i>Time",
+                         "Entry<i>Fault", "Entry<i>Note", the request's keys and values as
+                         "Entry<i>Key<j>" and "Entry<i>Value<j>"
+  StandIn Clear Journal  empties the journal
+  StandIn Fault          arms a fault on the public ports: "sysTarget" (a request name, or *),
+                         "sysFault" (refuse, slow, silent, odd-count, no-end-mark,
+                         no-end-mark-odd, drip, drop, reset, canned, raw), "sysTimes" (default
+                         1; 0 until cleared), "sysDelayMs" (slow: 10500, drip: 1100),
+                         "sysResultString" (refuse), "sysApply" (True: the request still
+                         changes the state), canned replies as "ReplyKey<i>"/"ReplyValue<i>"
+                         ("sysMerge" True keeps the real reply) and "RemoveKey<i>",
+                         "sysRawHex" (raw)
+  StandIn Clear Faults   disarms every fault
+  StandIn Reset          back to the seed ("sysSeed" names another); clears faults and journal
+  StandIn Listen         "sysEnabled" False closes the public ports, True opens them again
+  StandIn Set Clock      "sysNow" YYYY-MM-DD HH:MM:SS
+  StandIn Set Lock       "sysConsoleLockBy": the console holding the lock (empty: nobody)
+  StandIn Add Failed Trans  adds a failed transaction ("FailedTrans", "TransModel", ...)
+
+Example, from bash, with --control 127.0.0.1:4001:
+  send() { exec 3<>/dev/tcp/127.0.0.1/4001; printf '%s\0' "$@" $'\4' >&3; tr '\0\4' '\n\n' <&3; exec 3<&-; }
+  send sysRequest 'StandIn Journal'
+  send sysRequest 'StandIn Fault' sysTarget 'List Servlet Types' sysFault slow sysDelayMs 4000)";
+
 struct CommandLine {
     std::vector<std::string> listen;
     std::string control;
@@ -96,6 +127,7 @@ int main(int argc, char **argv)
     app.add_option("--seed", line.seed, "seed name (default, empty, edge) or JSON file");
     app.add_option(
         "--clock", line.clock, "fixed time \"YYYY-MM-DD HH:MM:SS\" (default: the system clock)");
+    app.footer(ControlPortHelp);
     CLI11_PARSE(app, argc, argv);
 
     limitAllocatorPools();
