@@ -106,3 +106,20 @@ TEST(WireStringReader, StopsConsumingAtTheEndMark)
     EXPECT_TRUE(reader.complete());
     EXPECT_EQ(reader.feed("more"), 0u);
 }
+
+// The client's rule for a read that brings no byte: the pending string ends as if its 00 had
+// come, an empty one included, and a pending 04 alone is then the end mark.
+TEST(WireStringReader, BreakingAStringEndsItAsItsZeroWould)
+{
+    WireStringReader reader;
+    reader.feed("ab");
+    reader.breakString();
+    reader.breakString();
+    EXPECT_EQ(reader.strings(), (std::vector<std::string> { "ab", "" }));
+    EXPECT_FALSE(reader.complete());
+    reader.feed("\x04");
+    reader.breakString();
+    EXPECT_TRUE(reader.complete());
+    EXPECT_EQ(reader.takeStrings(), (std::vector<std::string> { "ab", "" }));
+    EXPECT_TRUE(reader.strings().empty());
+}
