@@ -1,13 +1,27 @@
 #include "designer/NodePanel.h"
 
 #include "model/OBJConnectableObject.h"
-#include "platform/qt/Latin1Text.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace
+{
+
+constexpr int BorderGrip = 4;
+const QColor CloseButtonColor(128, 0, 0);
+
+} // namespace
 
 NodePanel::NodePanel(TConnectableObject &node, QWidget *canvas)
     : QWidget(canvas)
     , m_node(&node)
 {
-    setObjectName(toQString(node.getName()));
+    m_caption.setTextFormat(Qt::RichText);
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void NodePanel::storeGeometry() const
@@ -16,4 +30,227 @@ void NodePanel::storeGeometry() const
     m_node->setLeft(x());
     m_node->setWidth(width());
     m_node->setHeight(height());
+}
+
+void NodePanel::setCaption(const QString &richText)
+{
+    m_caption.setText(richText);
+    update();
+}
+
+void NodePanel::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void NodePanel::setCaptionColor(const QColor &color)
+{
+    m_captionColor = color;
+    update();
+}
+
+void NodePanel::setCaptionVisible(bool visible)
+{
+    m_captionVisible = visible;
+    update();
+}
+
+void NodePanel::setRaisedBevel(bool raised)
+{
+    m_raisedBevel = raised;
+    update();
+}
+
+void NodePanel::setIcon(const QPixmap &icon)
+{
+    m_icon = icon;
+    update();
+}
+
+QRect NodePanel::closeButtonRect() const
+{
+    return m_captionVisible
+        ? QRect(width() - CaptionHeight, 1, CaptionHeight - 2, CaptionHeight - 2)
+        : QRect();
+}
+
+void NodePanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_color);
+    if (!m_icon.isNull())
+        painter.drawPixmap(2, 18, m_icon);
+    if (m_captionVisible)
+        paintCaption(painter);
+    if (m_raisedBevel) {
+        painter.setPen(m_color.lighter(150));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(m_color.darker(160));
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+}
+
+void NodePanel::paintCaption(QPainter &painter) const
+{
+    painter.fillRect(QRect(0, 0, width(), CaptionHeight), m_captionColor);
+    painter.setPen(Qt::black);
+    painter.save();
+    painter.setClipRect(QRect(3, 0, width() - CaptionHeight - 4, CaptionHeight));
+    QSizeF text = m_caption.size();
+    painter.drawStaticText(QPointF(3, (CaptionHeight - text.height()) / 2), m_caption);
+    painter.restore();
+    QRect close = closeButtonRect();
+    painter.fillRect(close, CloseButtonColor);
+    painter.setPen(QPen(Qt::white, 1.5));
+    QRect cross = close.adjusted(4, 4, -4, -4);
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.topRight(), cross.bottomLeft());
+}
+
+Qt::Edges NodePanel::edgesAt(QPoint point) const
+{
+    Qt::Edges edges;
+    if (!m_canSize)
+        return edges;
+    if (point.x() < BorderGrip)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= width() - BorderGrip)
+        edges |= Qt::RightEdge;
+    if (point.y() < BorderGrip)
+        edges |= Qt::TopEdge;
+    if (point.y() >= height() - BorderGrip)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void NodePanel::mousePressEvent(QMouseEvent *event)
+{
+    QPoint point = event->position().toPoint();
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_pressGeometry = geometry();
+    m_edges = event->button() == Qt::LeftButton ? edgesAt(point) : Qt::Edges();
+    if (event->button() == Qt::LeftButton && closeButtonRect().contains(point))
+        m_drag = Drag::Close;
+    else if (m_edges)
+        m_drag = Drag::Resize;
+    else if (event->button() == Qt::LeftButton && m_captionVisible && point.y() < CaptionHeight)
+        m_drag = m_canMove ? Drag::Move : Drag::None;
+    else {
+        m_drag = Drag::Body;
+        Q_EMIT bodyPressed(this, event);
+    }
+}
+
+void NodePanel::mouseMoveEvent(QMouseEvent *event)
+{
+    QPoint global = event->globalPosition().toPoint();
+    switch (m_drag) {
+    case Drag::Move:
+        move(m_pressGeometry.topLeft() + global - m_pressGlobal);
+        return;
+    case Drag::Resize:
+        resizeBy(global);
+        return;
+    case Drag::Close:
+        return;
+    case Drag::Body:
+        Q_EMIT bodyMoved(this, event);
+        return;
+    case Drag::None:
+        break;
+    }
+    Qt::Edges edges = edgesAt(event->position().toPoint());
+    if ((edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge)))
+        setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)
+                ? Qt::SizeFDiagCursor
+                : Qt::SizeBDiagCursor);
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        setCursor(Qt::SizeHorCursor);
+    else if (edges)
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
+    if (event->buttons() == Qt::NoButton)
+        Q_EMIT bodyMoved(this, event);
+}
+
+void NodePanel::resizeBy(QPoint globalPos)
+{
+    QPoint delta = globalPos - m_pressGlobal;
+    QRect target = m_pressGeometry;
+    if (m_edges & Qt::LeftEdge)
+        target.setLeft(std::min(target.left() + delta.x(), target.right() + 1 - minimumWidth()));
+    if (m_edges & Qt::RightEdge)
+        target.setRight(target.right() + delta.x());
+    if (m_edges & Qt::TopEdge)
+        target.setTop(std::min(target.top() + delta.y(), target.bottom() + 1 - minimumHeight()));
+    if (m_edges & Qt::BottomEdge)
+        target.setBottom(target.bottom() + delta.y());
+    target.setWidth(std::max(target.width(), minimumWidth()));
+    target.setHeight(std::max(target.height(), minimumHeight()));
+    setGeometry(target);
+}
+
+void NodePanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    Drag drag = m_drag;
+    m_drag = Drag::None;
+    if (drag == Drag::Close && closeButtonRect().contains(event->position().toPoint()))
+        Q_EMIT closeRequested(this);
+    else if (drag == Drag::Body)
+        Q_EMIT bodyReleased(this, event);
+}
+
+void NodePanel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPoint point = event->position().toPoint();
+    if (m_captionVisible && point.y() < CaptionHeight)
+        return;
+    Q_EMIT doubleClicked(this);
+}
+
+void NodePanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    Q_EMIT contextMenuRequested(this, event->globalPos());
+}
+
+void NodePanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT resized(this);
+}
+
+PanelLabel::PanelLabel(NodePanel *panel, bool routeDoubleClick)
+    : QLabel(panel)
+    , m_panel(panel)
+    , m_routeDoubleClick(routeDoubleClick)
+{
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont small(QStringLiteral("Sans Serif"));
+    small.setPointSize(7);
+    setFont(small);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    setPalette(palette);
+}
+
+void PanelLabel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void PanelLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void PanelLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_routeDoubleClick)
+        Q_EMIT m_panel->doubleClicked(m_panel);
 }

@@ -4,17 +4,30 @@
 // editor's canvas. It points to its node (its tag) and never owns it; the editor keeps the
 // way from node to panel and frees the panels when another tab is shown or the node goes.
 // A panel must not outlive its node.
+//
+// The panel paints its caption bar (rich text, e.g. "<B>name</B>"), its close button and its
+// icon. It moves when dragged by the caption bar and resizes from its borders while allowed;
+// presses, moves and releases anywhere else, double clicks, the context menu and the close
+// button are reported by signals for the editor to handle.
 
+#include <QLabel>
+#include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 class TConnectableObject;
+class QMouseEvent;
 
 class NodePanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    // A panel on canvas showing node, with the node's name as its object name.
+    static constexpr int CaptionHeight = 16;
+    static constexpr int MinimumWidth = 150;
+    static constexpr int MinimumHeight = 52;
+
+    // A panel on canvas showing node; the editor gives it its object name.
     NodePanel(TConnectableObject &node, QWidget *canvas);
 
     TConnectableObject &node() const { return *m_node; }
@@ -22,6 +35,78 @@ public:
     // Writes the panel's place and size (its full height) back into the node.
     void storeGeometry() const;
 
+    void setCaption(const QString &richText);
+    QString caption() const { return m_caption.text(); }
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+    void setCaptionColor(const QColor &color);
+    QColor captionColor() const { return m_captionColor; }
+    // A hidden caption bar has no height: the client area starts at the top.
+    void setCaptionVisible(bool visible);
+    bool captionVisible() const { return m_captionVisible; }
+    void setCanMove(bool canMove) { m_canMove = canMove; }
+    bool canMove() const { return m_canMove; }
+    void setCanSize(bool canSize) { m_canSize = canSize; }
+    bool canSize() const { return m_canSize; }
+    void setRaisedBevel(bool raised);
+    bool raisedBevel() const { return m_raisedBevel; }
+    void setIcon(const QPixmap &icon);
+    QRect closeButtonRect() const;
+
+Q_SIGNALS:
+    void bodyPressed(NodePanel *panel, QMouseEvent *event);
+    void bodyMoved(NodePanel *panel, QMouseEvent *event);
+    void bodyReleased(NodePanel *panel, QMouseEvent *event);
+    void doubleClicked(NodePanel *panel);
+    void contextMenuRequested(NodePanel *panel, const QPoint &globalPos);
+    void closeRequested(NodePanel *panel);
+    void resized(NodePanel *panel);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    enum class Drag { None, Body, Move, Resize, Close };
+    Qt::Edges edgesAt(QPoint point) const;
+    void resizeBy(QPoint globalPos);
+    void paintCaption(QPainter &painter) const;
+
     TConnectableObject *m_node; // not owned
+    QStaticText m_caption;
+    QColor m_color;
+    QColor m_captionColor;
+    QPixmap m_icon;
+    bool m_captionVisible = true;
+    bool m_canMove = true;
+    bool m_canSize = true;
+    bool m_raisedBevel = true;
+    Drag m_drag = Drag::None;
+    Qt::Edges m_edges;
+    QPoint m_pressGlobal;
+    QRect m_pressGeometry;
+};
+
+// The label of a business object or conditional object panel. Presses on it do nothing (they
+// do not reach the panel); a double click reaches the panel only when routed.
+class PanelLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    PanelLabel(NodePanel *panel, bool routeDoubleClick);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    NodePanel *m_panel; // the parent
+    bool m_routeDoubleClick;
 };

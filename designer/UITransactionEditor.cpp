@@ -2,16 +2,21 @@
 
 #include "designer/DesignerMessages.h"
 #include "designer/DesignerSettings.h"
+#include "designer/EditorCanvas.h"
 #include "designer/FreeName.h"
 #include "designer/NodePanel.h"
 #include "designer/TransactionHandover.h"
+#include "designer/qevConnection.h"
 #include "model/OBJTransaction.h"
+#include "model/TransactionLinks.h"
 #include "platform/qt/FormStorage.h"
 #include "platform/qt/Latin1Text.h"
 #include "platform/qt/NamedWidget.h"
+#include "platform/qt/SlotGuard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -51,6 +56,7 @@ TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     resize(760, 520);
     createTabBar();
     createCanvas();
+    createScriptDock();
     createStatusBar();
     createPopupMenu1();
     createMessageMap();
@@ -58,10 +64,27 @@ TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     qApp->installEventFilter(this);
 }
 
+// Hidden first, while the window is whole: hiding saves the settings through this window.
+// Then everything that points into the tabs' transactions goes before them: the windows made
+// for their objects (inspectors, statement editors, the script viewer), the lines and panels.
 TfrmTransactionEditor::~TfrmTransactionEditor()
 {
-    // The windows that will point into the transactions (inspectors, statement editors, the
-    // script viewer) are to be freed here, before the transactions go with m_transactions.
+    hide();
+    qApp->removeEventFilter(this);
+    closeObjectWindows();
+    freeCanvasControls();
+    m_scriptTransaction = nullptr;
+}
+
+void TfrmTransactionEditor::closeObjectWindows()
+{
+    delete m_scriptViewer.data();
+    const QList<QWidget *> windows = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *window : windows) {
+        if (window->isWindow() && !qobject_cast<QDockWidget *>(window)
+            && !qobject_cast<QMenu *>(window))
+            delete window;
+    }
 }
 
 TTransaction *TfrmTransactionEditor::currentTransaction() const
@@ -70,6 +93,16 @@ TTransaction *TfrmTransactionEditor::currentTransaction() const
     if (index < 0 || index >= transactionCount())
         return nullptr;
     return m_transactions[static_cast<std::size_t>(index)].get();
+}
+
+NodePanel *TfrmTransactionEditor::selectedPanel() const
+{
+    return m_selectedPanel;
+}
+
+TqevConnector *TfrmTransactionEditor::clickedLine() const
+{
+    return m_clickedLine;
 }
 
 void TfrmTransactionEditor::createTabBar()
@@ -88,16 +121,22 @@ void TfrmTransactionEditor::createTabBar()
     connect(TabControl1, &QTabBar::currentChanged, this, &TfrmTransactionEditor::tabSelected);
 }
 
-// The canvas's node panels, connector lines and mouse handling come with the canvas; until
-// then it is the white area the transaction is drawn on.
 void TfrmTransactionEditor::createCanvas()
 {
-    ScrollBox1 = named<QWidget>(this, "ScrollBox1");
-    ScrollBox1->setAutoFillBackground(true);
-    QPalette palette = ScrollBox1->palette();
-    palette.setColor(QPalette::Window, colorFromTColor(m_canvasColor));
-    ScrollBox1->setPalette(palette);
+    ScrollBox1 = named<EditorCanvas>(this, "ScrollBox1");
+    ScrollBox1->setCanvasColor(colorFromTColor(m_canvasColor));
     setCentralWidget(ScrollBox1);
+    auto guarded = [this](void (TfrmTransactionEditor::*handler)(QMouseEvent *)) {
+        return [this, handler](QMouseEvent *event) {
+            guardSlot([this, handler, event] { (this->*handler)(event); });
+        };
+    };
+    connect(
+        ScrollBox1, &EditorCanvas::pressed, this, guarded(&TfrmTransactionEditor::Panel3MouseDown));
+    connect(
+        ScrollBox1, &EditorCanvas::moved, this, guarded(&TfrmTransactionEditor::Panel3MouseMove));
+    connect(
+        ScrollBox1, &EditorCanvas::released, this, guarded(&TfrmTransactionEditor::Panel3MouseUp));
 }
 
 void TfrmTransactionEditor::createStatusBar()
@@ -106,8 +145,6 @@ void TfrmTransactionEditor::createStatusBar()
     setStatusBar(StatusBar1);
 }
 
-// "Properties..." (the inspectors), "Delete Connection" (the lines) and "Generate Command
-// Script..." (the script viewer) get their commands with those windows.
 void TfrmTransactionEditor::createPopupMenu1()
 {
     PopupMenu1 = named<QMenu>(this, "PopupMenu1");
@@ -124,10 +161,14 @@ void TfrmTransactionEditor::createPopupMenu1()
     GenerateCommandScript1 = PopupMenu1->addAction(QStringLiteral("Generate Command Script..."));
     GenerateCommandScript1->setObjectName(QStringLiteral("GenerateCommandScript1"));
     GenerateCommandScript1->setVisible(false);
+    connect(DeleteConnection1, &QAction::triggered, this,
+        [this] { guardSlot([this] { DeleteConnection1Click(); }); });
+    connect(Configure1, &QAction::triggered, this,
+        [this] { guardSlot([this] { Properties1Click(); }); });
+    connect(GenerateCommandScript1, &QAction::triggered, this,
+        [this] { guardSlot([this] { GenerateCommandScript1Click(true); }); });
 }
 
-// WM_SHOWTOOLBAR, WM_SCRIPTVIEWERCLOSED and WM_SCRIPTLINEEDITED are listed here once the
-// palette, the script viewer and the inspectors they act on exist.
 void TfrmTransactionEditor::createMessageMap()
 {
     auto bind = [this](int number,
@@ -136,15 +177,26 @@ void TfrmTransactionEditor::createMessageMap()
             [this, handler](const WindowMessageEvent &message) { (this->*handler)(message); });
     };
     bind(WM_OPENTRANSACTION, &TfrmTransactionEditor::WMOpenTransaction);
+    bind(WM_SHOWTOOLBAR, &TfrmTransactionEditor::WMShowToolbar);
+    bind(WM_OBJECTCHANGED, &TfrmTransactionEditor::WMObjectChanged);
     bind(WM_RENAMEOBJECT, &TfrmTransactionEditor::WMRenameObject);
-    bind(WM_TRANSACTIONRENAMED, &TfrmTransactionEditor::WMTransactionRenamed);
+    bind(WM_REBUILDCONNECTIONS, &TfrmTransactionEditor::WMRebuildConnections);
+    bind(WM_SCRIPTVIEWERCLOSED, &TfrmTransactionEditor::WMScriptViewerClosed);
     bind(WM_SETCANVASCOLOR, &TfrmTransactionEditor::WMSetCanvasColor);
+    bind(WM_FREEPANEL, &TfrmTransactionEditor::WMFreePanel);
     bind(WM_READONLYSTATUS, &TfrmTransactionEditor::WMReadOnlyStatus);
+    bind(WM_SCRIPTLINEEDITED, &TfrmTransactionEditor::WMScriptLineEdited);
+    bind(WM_RECOLORBINDINGS, &TfrmTransactionEditor::WMRecolorBindings);
+    bind(WM_TRANSACTIONRENAMED, &TfrmTransactionEditor::WMTransactionRenamed);
 }
 
+// "DockScriptViewer" is kept as "True" or "False".
 void TfrmTransactionEditor::createStorage()
 {
     FormStorage1 = new FormStorage(this, "TfrmTransactionEditor", designerSettingsLocation());
+    FormStorage1->storeProperty(
+        "DockScriptViewer", [this] { return std::string(m_dockScriptViewer ? "True" : "False"); },
+        [this](const std::string &value) { m_dockScriptViewer = value == "True"; });
 }
 
 bool TfrmTransactionEditor::event(QEvent *event)
@@ -176,6 +228,35 @@ void TfrmTransactionEditor::FormContextPopup()
     SetBreakpoint1->setVisible(false);
 }
 
+void TfrmTransactionEditor::ObjectPanelContextPopup(NodePanel *panel)
+{
+    m_selectedObject = &panel->node();
+    m_selectedPanel = panel;
+    DeleteConnection1->setVisible(false);
+    GenerateCommandScript1->setVisible(false);
+    SetBreakpoint1->setVisible(true);
+}
+
+void TfrmTransactionEditor::ConnectorContextPopup(TqevConnector *line)
+{
+    m_clickedLine = line;
+    m_selectedObject = dynamic_cast<TPersistentEx *>(line->Tag());
+    DeleteConnection1->setVisible(true);
+    GenerateCommandScript1->setVisible(false);
+    SetBreakpoint1->setVisible(false);
+}
+
+void TfrmTransactionEditor::Properties1Click()
+{
+    if (m_selectedObject)
+        openObjectInspector(*m_selectedObject);
+}
+
+void TfrmTransactionEditor::openObjectInspector(TPersistentEx &object)
+{
+    Q_EMIT inspectorRequested(&object);
+}
+
 void TfrmTransactionEditor::WMOpenTransaction(const WindowMessageEvent &message)
 {
     const auto *handover = message.lParamAs<TransactionHandover>();
@@ -198,17 +279,22 @@ void TfrmTransactionEditor::WMOpenTransaction(const WindowMessageEvent &message)
     TabControl1->setCurrentIndex(index);
     m_addingTab = false;
     TabControl1Change();
-    // The node palette is fetched and docked on the left here once it exists.
+    showPalette();
 }
 
 void TfrmTransactionEditor::WMRenameObject(const WindowMessageEvent &message)
 {
     const auto *record = message.lParamAs<TNAMEINFO>();
     TTransaction *current = currentTransaction();
-    if (!record || !current || record->object != current)
+    if (!record || !current)
         return;
-    TabControl1->setTabText(TabControl1->currentIndex(), toQString(record->newName));
-    current->setName(record->newName);
+    if (record->object == current) {
+        TabControl1->setTabText(TabControl1->currentIndex(), toQString(record->newName));
+        current->setName(record->newName);
+        return;
+    }
+    if (auto *node = dynamic_cast<TConnectableObject *>(record->object))
+        renameNode(*node, record->newName);
 }
 
 // Every tab takes its own transaction's name: the line edited may belong to a transaction
@@ -224,9 +310,7 @@ void TfrmTransactionEditor::WMTransactionRenamed(const WindowMessageEvent &)
 void TfrmTransactionEditor::WMSetCanvasColor(const WindowMessageEvent &message)
 {
     m_canvasColor = static_cast<TColor>(message.wParam());
-    QPalette palette = ScrollBox1->palette();
-    palette.setColor(QPalette::Window, colorFromTColor(m_canvasColor));
-    ScrollBox1->setPalette(palette);
+    ScrollBox1->setCanvasColor(colorFromTColor(m_canvasColor));
 }
 
 void TfrmTransactionEditor::WMReadOnlyStatus(const WindowMessageEvent &message)
@@ -241,8 +325,10 @@ void TfrmTransactionEditor::tabSelected(int index)
 {
     if (m_addingTab || index == m_shownTab)
         return;
-    TabControl1Changing();
-    TabControl1Change();
+    guardSlot([this] {
+        TabControl1Changing();
+        TabControl1Change();
+    });
 }
 
 void TfrmTransactionEditor::TabControl1Changing()
@@ -254,6 +340,7 @@ void TfrmTransactionEditor::TabControl1Change()
 {
     m_shownTab = TabControl1->currentIndex();
     rebuildCanvas();
+    rebuildConnections();
     showCaption();
 }
 
@@ -261,60 +348,6 @@ void TfrmTransactionEditor::showCaption()
 {
     if (TTransaction *current = currentTransaction())
         setWindowTitle(QStringLiteral("Lumivar - ") + toQString(current->getName()));
-}
-
-NodePanel *TfrmTransactionEditor::findObjectPanel(const TConnectableObject &node) const
-{
-    auto found = m_panels.find(&node);
-    return found == m_panels.end() ? nullptr : found->second;
-}
-
-// Every panel's place goes back into its node before the canvas shows another tab.
-void TfrmTransactionEditor::storeNodeGeometry()
-{
-    for (const auto &[node, panel] : m_panels)
-        panel->storeGeometry();
-}
-
-void TfrmTransactionEditor::rebuildCanvas()
-{
-    freeCanvasControls();
-    if (TTransaction *current = currentTransaction())
-        showNodePanels(*current);
-}
-
-void TfrmTransactionEditor::freeCanvasControls()
-{
-    m_panels.clear();
-    const QList<QWidget *> controls
-        = ScrollBox1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (auto control = controls.rbegin(); control != controls.rend(); ++control)
-        delete *control;
-}
-
-// Kind by kind, each in code order: the order in which panels have always been stacked.
-void TfrmTransactionEditor::showNodePanels(TTransaction &transaction)
-{
-    auto show = [this](auto &collection) {
-        for (const auto &[code, node] : collection) {
-            NodePanel *panel = createObjectPanel(*node);
-            panel->setGeometry(
-                node->getLeft(), node->getTop(), node->getWidth(), node->getHeight());
-            panel->show();
-        }
-    };
-    show(transaction.getBusinessObjects());
-    show(transaction.getConditionalObjects());
-    show(transaction.getConnectors());
-    show(transaction.getTransformers());
-    show(transaction.getTextObjects());
-}
-
-NodePanel *TfrmTransactionEditor::createObjectPanel(TConnectableObject &node)
-{
-    auto *panel = new NodePanel(node, ScrollBox1); // owned by the canvas
-    m_panels[&node] = panel;
-    return panel;
 }
 
 void TfrmTransactionEditor::ApplicationEvents1Hint(const QString &longHint)

@@ -3,6 +3,7 @@
 // icon, the host in the setup dialog, the white canvas, the about picture.
 // With ORVANEL_SCREENSHOT_DIR set, the pictures are also written there as PNG files.
 
+#include "designer/EditorCanvas.h"
 #include "designer/TfrmAbout.h"
 #include "designer/TfrmSetupComms.h"
 #include "designer/UIMain.h"

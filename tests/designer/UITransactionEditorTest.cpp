@@ -1,6 +1,7 @@
 #include "designer/UITransactionEditor.h"
 
 #include "designer/DesignerMessages.h"
+#include "designer/EditorCanvas.h"
 #include "designer/NodePanel.h"
 #include "designer/TransactionHandover.h"
 #include "model/OBJTransaction.h"

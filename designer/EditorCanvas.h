@@ -1,0 +1,44 @@
+#pragma once
+
+// EditorCanvas: the transaction editor's drawing surface (ScrollBox1). Node panels and
+// connector lines are its direct children, placed by the editor. It reports its own mouse
+// presses, moves and releases to the editor and draws the dotted shape of a drag in
+// progress (the rubber rectangle or the connection's drag line) beneath its children.
+
+#include <QWidget>
+
+#include <variant>
+
+class EditorCanvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EditorCanvas(QWidget *parent);
+
+    void setCanvasColor(const QColor &color);
+
+    void showRubberRect(const QRect &rect);
+    void showRubberLine(QPoint from, QPoint to);
+    void clearRubber();
+
+    // The direct child at point, topmost first, disabled ones included; null on empty canvas.
+    QWidget *controlAtPos(QPoint point) const;
+
+Q_SIGNALS:
+    void pressed(QMouseEvent *event);
+    void moved(QMouseEvent *event);
+    void released(QMouseEvent *event);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    struct Line {
+        QPoint from, to;
+    };
+    std::variant<std::monostate, QRect, Line> m_rubber;
+};

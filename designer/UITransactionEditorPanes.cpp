@@ -1,0 +1,275 @@
+// The transaction editor's panes: the palette docked on the left, the Generate Command Script
+// driver, the script viewer's dock at the bottom with the grip above it, and the grip's
+// resizing and folding of the viewer.
+
+#include "designer/UITransactionEditor.h"
+
+#include "designer/DesignerMessages.h"
+#include "designer/Knurlycontrol.h"
+#include "designer/UIObjectToolBar.h"
+#include "model/OBJTransaction.h"
+#include "platform/qt/FormStorage.h"
+#include "platform/qt/NamedWidget.h"
+#include "platform/qt/SlotGuard.h"
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int FoldedViewerHeight = 30;
+
+// The dock's close button closes the viewer it holds, which frees itself.
+class ViewerDockClose : public QObject
+{
+public:
+    ViewerDockClose(QObject *parent, std::function<void()> close)
+        : QObject(parent)
+        , m_close(std::move(close))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_close();
+        return false;
+    }
+
+private:
+    std::function<void()> m_close;
+};
+
+} // namespace
+
+// Read whenever a tool is needed: a palette the user closed is made again, Select pressed.
+TfrmObjectToolbar *TfrmTransactionEditor::palette()
+{
+    return getObjectToolbar(this);
+}
+
+// The palette goes into the left dock area unless the user has it floating.
+void TfrmTransactionEditor::showPalette()
+{
+    TfrmObjectToolbar *tools = palette();
+    if (!tools->isFloating() && dockWidgetArea(tools) != Qt::LeftDockWidgetArea)
+        addDockWidget(Qt::LeftDockWidgetArea, tools);
+    tools->show();
+}
+
+void TfrmTransactionEditor::WMShowToolbar(const WindowMessageEvent &message)
+{
+    if (message.wParam() != 0)
+        showPalette();
+}
+
+void TfrmTransactionEditor::createScriptDock()
+{
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
+    Panel4 = named<QDockWidget>(this, "Panel4");
+    Panel4->setAllowedAreas(Qt::BottomDockWidgetArea);
+    auto *content = new QWidget(Panel4); // owned by the dock
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel5 = named<QWidget>(content, "Panel5");
+    Panel5->setFixedHeight(11);
+    auto *gripLayout = new QVBoxLayout(Panel5);
+    gripLayout->setContentsMargins(0, 0, 0, 0);
+    KnurlyControl1 = named<TKnurlyControl>(Panel5, "KnurlyControl1");
+    KnurlyControl1->setKnurlOrientation(TKnurlOrientation::koHorizontal);
+    KnurlyControl1->setShowArrow(true);
+    KnurlyControl1->setArrowDirection(TArrowDirection::adUp);
+    KnurlyControl1->setCursor(Qt::SplitVCursor);
+    gripLayout->addWidget(KnurlyControl1);
+    layout->addWidget(Panel5);
+    Panel5->hide();
+    Panel4->setWidget(content);
+    addDockWidget(Qt::BottomDockWidgetArea, Panel4);
+    Panel4->hide();
+    Panel4->installEventFilter(new ViewerDockClose(Panel4, [this] {
+        if (m_scriptViewer)
+            m_scriptViewer->close();
+    }));
+    connect(Panel4, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        guardSlot([this, floating] { floating ? Panel4UnDock() : Panel4DockDrop(); });
+    });
+    auto guarded = [this](void (TfrmTransactionEditor::*handler)(QMouseEvent *)) {
+        return [this, handler](QMouseEvent *event) {
+            guardSlot([this, handler, event] { (this->*handler)(event); });
+        };
+    };
+    connect(KnurlyControl1, &TKnurlyControl::mousePressed, this,
+        guarded(&TfrmTransactionEditor::KnurlyControl1MouseDown));
+    connect(KnurlyControl1, &TKnurlyControl::mouseMoved, this,
+        guarded(&TfrmTransactionEditor::KnurlyControl1MouseMove));
+    connect(KnurlyControl1, &TKnurlyControl::mouseReleased, this,
+        guarded(&TfrmTransactionEditor::KnurlyControl1MouseUp));
+    connect(KnurlyControl1, &TKnurlyControl::clicked, this,
+        [this] { guardSlot([this] { KnurlyControl1Click(); }); });
+}
+
+void TfrmTransactionEditor::setScriptViewer(QWidget *viewer)
+{
+    if (viewer == m_scriptViewer)
+        return;
+    m_scriptViewer = viewer;
+    if (!viewer) {
+        Panel4->hide();
+        Panel5->hide();
+        return;
+    }
+    QWidget *content = Panel4->widget();
+    viewer->setParent(content, Qt::Widget);
+    content->layout()->addWidget(viewer);
+    Panel4->setWindowTitle(viewer->windowTitle());
+    connect(viewer, &QObject::destroyed, this, [this] {
+        Panel4->hide();
+        Panel5->hide();
+    });
+}
+
+void TfrmTransactionEditor::GenerateCommandScript1Click(bool fromMenu)
+{
+    TTransaction *transaction = currentTransaction();
+    if (!transaction)
+        return;
+    TStringList lines;
+    generateCommandScript(*transaction, lines);
+    showGeneratedScript(*transaction, lines, fromMenu);
+}
+
+// Every generation names the transaction it was made for, so a registration sends the script
+// under the name of the transaction it came from.
+void TfrmTransactionEditor::showGeneratedScript(
+    TTransaction &transaction, const TStringList &lines, bool fromMenu)
+{
+    m_generatedScript = lines;
+    m_scriptTransaction = &transaction;
+    if (!fromMenu || !m_scriptViewer)
+        return;
+    if (m_dockScriptViewer) {
+        Panel4->setFloating(false);
+        Panel4->show();
+        Panel4DockDrop();
+        bringFrameToFront();
+    } else {
+        Panel4->setFloating(true);
+        Panel4->resize(517, 367);
+        Panel4->show();
+    }
+    m_scriptViewer->show();
+}
+
+void TfrmTransactionEditor::regenerateScript()
+{
+    if (m_scriptViewer)
+        GenerateCommandScript1Click(false);
+}
+
+// The viewer's own status bar shows only while it floats.
+void TfrmTransactionEditor::Panel4DockDrop()
+{
+    Panel5->show();
+    if (auto *viewer = qobject_cast<QMainWindow *>(m_scriptViewer.data()))
+        viewer->statusBar()->hide();
+    setDockScriptViewer(true);
+}
+
+void TfrmTransactionEditor::Panel4UnDock()
+{
+    Panel5->hide();
+    if (auto *viewer = qobject_cast<QMainWindow *>(m_scriptViewer.data()))
+        viewer->statusBar()->show();
+    setDockScriptViewer(false);
+}
+
+// Written at once, so the choice outlives a program that ends without closing the editor.
+void TfrmTransactionEditor::setDockScriptViewer(bool dock)
+{
+    m_dockScriptViewer = dock;
+    FormStorage1->save();
+}
+
+void TfrmTransactionEditor::WMScriptViewerClosed(const WindowMessageEvent &)
+{
+    Panel5->hide();
+}
+
+// Each open window made for an object of the transactions (the inspectors) is told to show
+// the values again; windows that do not list the message ignore it.
+void TfrmTransactionEditor::WMScriptLineEdited(const WindowMessageEvent &message)
+{
+    const QList<QWidget *> windows = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *window : windows) {
+        if (window->isWindow() && window != m_scriptViewer)
+            guardSlot([&] {
+                sendMessage(window, WM_REFRESHFIELDVALUES, message.wParam(), message.lParam());
+            });
+    }
+    if (m_scriptViewer)
+        m_scriptViewer->setFocus();
+}
+
+int TfrmTransactionEditor::viewerHeight() const
+{
+    return m_scriptViewer ? m_scriptViewer->height() : 0;
+}
+
+// The dock takes the viewer's height plus what it draws around it (title, grip).
+void TfrmTransactionEditor::setViewerHeight(int height)
+{
+    int around = Panel4->height() - viewerHeight();
+    resizeDocks({ Panel4 }, { height + around }, Qt::Vertical);
+}
+
+void TfrmTransactionEditor::KnurlyControl1MouseDown(QMouseEvent *event)
+{
+    m_resizing = true;
+    m_lastY = KnurlyControl1->mapTo(this, event->position().toPoint()).y();
+    bringFrameToFront();
+}
+
+void TfrmTransactionEditor::KnurlyControl1MouseMove(QMouseEvent *event)
+{
+    QPoint point = event->position().toPoint();
+    int y = KnurlyControl1->mapTo(this, point).y();
+    if (m_resizing && y != m_lastY) {
+        setViewerHeight(viewerHeight() + m_lastY - y);
+        m_lastY = y;
+        m_dragged = true;
+        return;
+    }
+    int middle = KnurlyControl1->width() / 2;
+    bool onArrow = point.x() >= middle - 8 && point.x() <= middle + 8;
+    KnurlyControl1->setCursor(onArrow ? Qt::PointingHandCursor : Qt::SplitVCursor);
+}
+
+void TfrmTransactionEditor::KnurlyControl1MouseUp(QMouseEvent *)
+{
+    m_resizing = false;
+}
+
+// A click after a drag only ends the drag; otherwise it opens the viewer over the window or
+// folds it to a strip, the arrow showing what the next click does.
+void TfrmTransactionEditor::KnurlyControl1Click()
+{
+    if (m_dragged) {
+        m_dragged = false;
+        return;
+    }
+    if (KnurlyControl1->ArrowDirection() == TArrowDirection::adUp) {
+        setViewerHeight(height() - Panel5->height() - TabControl1->height() - StatusBar1->height());
+        KnurlyControl1->setArrowDirection(TArrowDirection::adDown);
+    } else {
+        setViewerHeight(FoldedViewerHeight);
+        KnurlyControl1->setArrowDirection(TArrowDirection::adUp);
+    }
+}
