@@ -415,10 +415,17 @@ void TfrmCommandScriptViewer::FormEndDock(bool docked)
     bool changed = docked != m_docked;
     m_docked = docked;
     StatusBar1->setVisible(!docked);
-    // Only the floating window's place is kept: a docked viewer's place is the dock's.
-    FormPlacement1->setStorePlacement(!docked);
     if (changed)
         Q_EMIT dockChanged(docked);
+}
+
+// Only a viewer that is a window of its own keeps its place: inside a dock the place is the
+// dock's.
+void TfrmCommandScriptViewer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange && FormPlacement1)
+        FormPlacement1->setStorePlacement(isWindow());
+    QMainWindow::changeEvent(event);
 }
 
 void TfrmCommandScriptViewer::closeEvent(QCloseEvent *event)

@@ -88,6 +88,7 @@ Q_SIGNALS:
     void dockChanged(bool docked);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
