@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QThread>
 #include <QToolButton>
 #include <QWindow>
@@ -48,6 +49,7 @@ void TfrmAbout::showAsSplash()
 // seconds. So wait (briefly) until the window is on screen, then paint it at once.
 void TfrmAbout::showPainted()
 {
+    centreOnScreen();
     show();
     raise();
     QElapsedTimer waited;
@@ -87,7 +89,15 @@ int TfrmAbout::showAsAboutBox()
 {
     btnClose->show();
     lblLoad->hide();
+    centreOnScreen();
     return runDialog(*this);
+}
+
+// Centred over its owner, the window would cover the main bar at the top of the screen.
+void TfrmAbout::centreOnScreen()
+{
+    QRect available = screen()->availableGeometry();
+    move(available.center() - rect().center());
 }
 
 void TfrmAbout::createPanel()

@@ -36,6 +36,7 @@ protected:
 
 private:
     void showPainted();
+    void centreOnScreen();
     void reappearAfterBoxes();
     void createPanel();
     void createPicture();

@@ -2,6 +2,7 @@
 
 #include "designer/DesignerSettings.h"
 #include "platform/ClientSocket.h"
+#include "platform/qt/CaptionRoom.h"
 #include "platform/qt/FormStorage.h"
 #include "platform/qt/Latin1Text.h"
 #include "widgets/IpEdit.h"
@@ -29,7 +30,7 @@ TfrmSetupComms::TfrmSetupComms(QWidget *owner)
     createFields();
     createButtons();
     createPlacementStorage();
-    setFixedSize(sizeHint());
+    setFixedSize(sizeHint().expandedTo(QSize(widthForCaption(windowTitle()), 0)));
 }
 
 void TfrmSetupComms::loadFrom(const ClientSocket &socket)

@@ -1,6 +1,7 @@
 #include "platform/qt/QtPrompter.h"
 
 #include "platform/qt/ApplicationTitle.h"
+#include "platform/qt/CaptionRoom.h"
 #include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
 
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace
 {
@@ -77,6 +80,15 @@ PromptAnswer answerFor(QMessageBox::StandardButton button, PromptButtons buttons
     }
 }
 
+// A box is sized to its text; a short text ("Hello1") would leave no room for the caption.
+void reserveCaptionWidth(QMessageBox &box)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(widthForCaption(box.windowTitle()), 0, QSizePolicy::Fixed,
+                          QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 bool folderExists(const QString &fileName)
 {
     return QFileInfo(fileName).absoluteDir().exists();
@@ -114,6 +126,7 @@ PromptAnswer QtPrompter::messageBox(
     QString title = caption.empty() ? applicationTitle() : toQString(caption);
     QMessageBox box(messageIcon(icon), title, toQString(text), standardButtons(buttons),
         QApplication::activeWindow());
+    reserveCaptionWidth(box);
     box.exec();
     return answerFor(box.standardButton(box.clickedButton()), buttons);
 }

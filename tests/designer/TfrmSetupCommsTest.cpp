@@ -1,6 +1,7 @@
 #include "designer/TfrmSetupComms.h"
 
 #include "platform/ClientSocket.h"
+#include "platform/qt/CaptionRoom.h"
 #include "tests/designer/DesignerFixture.h"
 #include "widgets/IpEdit.h"
 
@@ -90,4 +91,10 @@ TEST_F(SetupCommsDialogTest, PlacementIsStoredInItsOwnSection)
 
     EXPECT_NE(readIni().find("[TfrmSetupComms]"), std::string::npos);
     EXPECT_NE(readIni().find("NormPos="), std::string::npos);
+}
+
+TEST_F(SetupCommsDialogTest, IsWideEnoughToShowItsWholeCaption)
+{
+    EXPECT_GE(dialog.width(), widthForCaption(QStringLiteral("Communications Settings")));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
 }

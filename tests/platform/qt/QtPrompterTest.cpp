@@ -1,6 +1,7 @@
 #include "platform/qt/QtPrompter.h"
 
 #include "platform/qt/ApplicationTitle.h"
+#include "platform/qt/CaptionRoom.h"
 #include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Latin1Text.h"
 #include "tests/support/RowName.h"
@@ -118,6 +119,19 @@ TEST(QtPrompter, EmptyCaptionShowsTheApplicationsTitle)
     QtPrompter().messageBox("text", "", PromptButtons::Ok, PromptIcon::None);
 
     EXPECT_EQ(shownTitle, QStringLiteral("Zarnith Test"));
+}
+
+TEST(QtPrompter, ShortTextLeavesRoomForTheCaption)
+{
+    int boxWidth = 0;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        boxWidth = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+
+    QtPrompter().messageBox("Hello1", "Here", PromptButtons::Ok, PromptIcon::None);
+
+    EXPECT_GE(boxWidth, widthForCaption(QStringLiteral("Here")));
 }
 
 TEST(QtPrompter, OpenFileNameReturnsTheChosenFileAndNothingOnCancel)
