@@ -308,3 +308,41 @@ TEST_F(TransFlowTest, CloseOnlyHidesTheWindow)
     EXPECT_EQ(form3().ComboBox1->count(), 3);
     EXPECT_EQ(server->messages().size(), before);
 }
+
+namespace
+{
+
+struct WithoutEngineCase {
+    const char *name;
+    void (*act)(TPagesDlg &dialog);
+};
+
+class WithoutRequestLayer : public RecoveryFixture,
+                            public testing::WithParamInterface<WithoutEngineCase>
+{
+};
+
+} // namespace
+
+TEST_P(WithoutRequestLayer, HandlerDoesNothing)
+{
+    showFailedLines({ failedLine("T17", "Payroll") });
+    dialog.PageControl4->showModels({ { "Payroll", "payroll.tsc", "Active", "1" } });
+    dialog.PageControl4->selectModelRow(0);
+    setEngineRequest(nullptr);
+
+    GetParam().act(dialog);
+
+    EXPECT_TRUE(server->messages().empty());
+    EXPECT_TRUE(prompts->boxes().empty());
+    EXPECT_FALSE(dialog.Form2->isVisible());
+    EXPECT_FALSE(dialog.Form3->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, WithoutRequestLayer,
+    testing::Values(WithoutEngineCase { "RecoveryManager", [](TPagesDlg &d) { d.N3->trigger(); } },
+        WithoutEngineCase { "DeleteFailed", [](TPagesDlg &d) { d.Resetfailure1->trigger(); } },
+        WithoutEngineCase { "EditCode", [](TPagesDlg &d) { d.EditCode1->trigger(); } },
+        WithoutEngineCase { "Run", [](TPagesDlg &d) { d.Form3->Button2Click(); } },
+        WithoutEngineCase { "Save", [](TPagesDlg &d) { d.Form2->Button2Click(); } }),
+    rowName);
