@@ -5,6 +5,7 @@
 #include "designer/EditorCanvas.h"
 #include "designer/FreeName.h"
 #include "designer/NodePanel.h"
+#include "designer/OpenInspectors.h"
 #include "designer/TransactionHandover.h"
 #include "designer/qevConnection.h"
 #include "model/OBJTransaction.h"
@@ -61,6 +62,7 @@ TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     createPopupMenu1();
     createMessageMap();
     createStorage();
+    createInspectorList();
     qApp->installEventFilter(this);
 }
 
@@ -188,6 +190,7 @@ void TfrmTransactionEditor::createMessageMap()
     bind(WM_SCRIPTLINEEDITED, &TfrmTransactionEditor::WMScriptLineEdited);
     bind(WM_RECOLORBINDINGS, &TfrmTransactionEditor::WMRecolorBindings);
     bind(WM_TRANSACTIONRENAMED, &TfrmTransactionEditor::WMTransactionRenamed);
+    bind(WM_INSPECTORCLOSED, &TfrmTransactionEditor::WMInspectorClosed);
 }
 
 // "DockScriptViewer" is kept as "True" or "False".
@@ -211,6 +214,8 @@ bool TfrmTransactionEditor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::StatusTip) {
         ApplicationEvents1Hint(static_cast<QStatusTipEvent *>(event)->tip());
     }
+    if (filterBusinessObjectDrag(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -255,6 +260,7 @@ void TfrmTransactionEditor::Properties1Click()
 void TfrmTransactionEditor::openObjectInspector(TPersistentEx &object)
 {
     Q_EMIT inspectorRequested(&object);
+    showInspectorFor(object);
 }
 
 void TfrmTransactionEditor::WMOpenTransaction(const WindowMessageEvent &message)

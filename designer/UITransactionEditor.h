@@ -13,6 +13,7 @@
 // the links and their lines (UITransactionEditorLines.cpp); the palette, the script driver,
 // the viewer's dock and the grip (UITransactionEditorPanes.cpp).
 
+#include "designer/DragObjects.h"
 #include "designer/NodeKind.h"
 #include "platform/TStringList.h"
 #include "platform/qt/WindowMessage.h"
@@ -28,6 +29,7 @@
 class EditorCanvas;
 class FormStorage;
 class NodePanel;
+class OpenInspectors;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -71,8 +73,9 @@ public:
     std::vector<TqevConnector *> connectorLines() const;
 
     // The object inspector's entry point: "Properties..." and a double click on a panel come
-    // here with the object to inspect.
+    // here with the object to inspect. Shows its open inspector or opens one.
     void openObjectInspector(TPersistentEx &object);
+    OpenInspectors &openInspectors() const { return *m_inspectors; }
 
     // Generate Command Script. From the menu the viewer is also shown (and docked when the
     // stored "DockScriptViewer" says so); other callers only refresh an existing viewer.
@@ -111,7 +114,7 @@ Q_SIGNALS:
     // An object is about to be freed (a node, or a connection of a link going with it or
     // deleted): windows showing it close themselves now.
     void objectGoing(TPersistentEx *object);
-    // Asked for by openObjectInspector, for the inspector window to open on object.
+    // Sent by openObjectInspector before the inspector window opens on object.
     void inspectorRequested(TPersistentEx *object);
 
 protected:
@@ -199,7 +202,15 @@ private:
     void setViewerHeight(int height);
     int viewerHeight() const;
 
+    // UITransactionEditorInspectors.cpp
+    void createInspectorList();
+    void showInspectorFor(TPersistentEx &object);
+    void WMInspectorClosed(const WindowMessageEvent &message);
+    bool filterBusinessObjectDrag(QObject *watched, QEvent *event);
+    void ObjectPanelDragDrop(NodePanel *panel, const DragObject &drag);
+
     MessageMap m_messages;
+    std::unique_ptr<OpenInspectors> m_inspectors;
     std::vector<std::unique_ptr<TTransaction>> m_transactions; // one per tab, by tab index
     int m_shownTab = -1;
     bool m_addingTab = false;

@@ -376,6 +376,8 @@ void TfrmTransactionEditor::addNodeChildren(NodePanel *panel, bool newNode)
     TConnectableObject &node = panel->node();
     NodeKind kind = nodeKindOf(node).value_or(NodeKind::Connector);
     if (kind == NodeKind::BusinessObject || kind == NodeKind::Conditional) {
+        // A business object takes connector objects dragged from an inspector.
+        panel->setAcceptDrops(kind == NodeKind::BusinessObject);
         auto *label = new PanelLabel(panel, newNode); // owned by the panel
         label->setObjectName(QStringLiteral("Label1"));
         int left = newNode ? 34 : 36;

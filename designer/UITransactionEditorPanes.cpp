@@ -6,6 +6,7 @@
 
 #include "designer/DesignerMessages.h"
 #include "designer/Knurlycontrol.h"
+#include "designer/OpenInspectors.h"
 #include "designer/UIObjectToolBar.h"
 #include "model/OBJTransaction.h"
 #include "platform/qt/FormStorage.h"
@@ -203,17 +204,10 @@ void TfrmTransactionEditor::WMScriptViewerClosed(const WindowMessageEvent &)
     Panel5->hide();
 }
 
-// Each open window made for an object of the transactions (the inspectors) is told to show
-// the values again; windows that do not list the message ignore it.
+// Every open inspector is told to show its object's values again.
 void TfrmTransactionEditor::WMScriptLineEdited(const WindowMessageEvent &message)
 {
-    const QList<QWidget *> windows = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget *window : windows) {
-        if (window->isWindow() && window != m_scriptViewer)
-            guardSlot([&] {
-                sendMessage(window, WM_REFRESHFIELDVALUES, message.wParam(), message.lParam());
-            });
-    }
+    m_inspectors->relay(WM_REFRESHFIELDVALUES, message.wParam(), message.lParam());
     if (m_scriptViewer)
         m_scriptViewer->setFocus();
 }
