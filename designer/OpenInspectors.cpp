@@ -6,6 +6,7 @@
 #include "model/OBJConnectorObject.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -87,15 +88,7 @@ bool OpenInspectors::businessObjectDragOver(TBusinessObject &businessObject, con
     if (!std::holds_alternative<TConnectorObjectFieldDragObject>(drag)
         && !std::holds_alternative<TServletMethodDragObject>(drag))
         return false;
-    struct BusyFlag {
-        bool &flag;
-        explicit BusyFlag(bool &busy)
-            : flag(busy)
-        {
-            flag = true;
-        }
-        ~BusyFlag() { flag = false; }
-    } busy(m_dropBusy);
+    const QScopedValueRollback<bool> busy(m_dropBusy, true);
     if (!inspectorOf(&businessObject))
         showInspector(businessObject, panel, panelColor);
     // Lets the new inspector draw while the drag goes on.

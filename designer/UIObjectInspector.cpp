@@ -16,6 +16,7 @@
 #include "model/Objservletparam.h"
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
+#include "model/TransactionLinks.h"
 #include "platform/Prompter.h"
 #include "platform/qt/Latin1Text.h"
 #include "widgets/PropertyGrid.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -842,15 +844,6 @@ bool TfrmObjectInspector::rmInspector1DragOver(
 {
     if (dragOverBusy)
         return false;
-    struct BusyFlag {
-        bool &flag;
-        explicit BusyFlag(bool &busy)
-            : flag(busy)
-        {
-            flag = true;
-        }
-        ~BusyFlag() { flag = false; }
-    };
     QPointer<TfrmObjectInspector> self(this);
     if (fromEditor) {
         PropertyItem *current = rmInspector1->currentRow();
@@ -862,7 +855,7 @@ bool TfrmObjectInspector::rmInspector1DragOver(
     auto *row = static_cast<PropertyItem *>(rmInspector1->itemAt(point));
     if (!row)
         return false;
-    BusyFlag busy(dragOverBusy);
+    const QScopedValueRollback<bool> busy(dragOverBusy, true);
     rmInspector1->setCurrentRow(row);
     pumpWindowMessages();
     if (!self || rmInspector1->currentRow() != row)
@@ -944,25 +937,10 @@ void TfrmObjectInspector::bind(TBusinessObject &businessObject, TConnector &conn
         }
         return;
     }
-    auto forward = std::make_unique<TConnection>();
-    forward->makeCode();
-    forward->setName(businessObject.getName());
-    forward->setServletTypeName(businessObject.getServletTypeName());
-    forward->setServletDisplayName(businessObject.getServletDisplayName());
-    forward->setFromObject(&connector);
-    forward->setToObject(&businessObject);
-    forward->setDirection(TConnection::Forward);
-    forward->setColor(colour);
-    connector.getConnections().add(std::move(forward));
-    auto reverse = std::make_unique<TConnection>();
-    reverse->makeCode();
-    reverse->setName(connector.getName());
-    reverse->setServletDisplayName(connector.getServletDisplayName());
-    reverse->setServletTypeName(connector.getServletTypeName());
-    reverse->setFromObject(&businessObject);
-    reverse->setToObject(&connector);
-    reverse->setDirection(TConnection::Reverse);
-    reverse->setColor(colour);
-    businessObject.getConnections().add(std::move(reverse));
+    if (TConnection *forward = makeLink(connector, businessObject, false)) {
+        forward->setColor(colour);
+        if (TConnection *reverse = pairedConnection(*forward))
+            reverse->setColor(colour);
+    }
     sendMessage(m_owner, WM_REBUILDCONNECTIONS);
 }

@@ -11,7 +11,9 @@
 #include "model/Objconnectorobjectfield.h"
 #include "model/Objservletmethod.h"
 #include "model/Objservletparam.h"
+#include "model/OBJTextObject.h"
 #include "tests/designer/DesignerFixture.h"
+#include "tests/designer/Screenshots.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScriptedServer.h"
 #include "widgets/PropertyGrid.h"
@@ -512,6 +514,38 @@ TEST_F(ObjectInspector, CarriesTheRegularExpressionComponentWithItsOptions)
         Custom::OptionSet(Custom::EscapeInCharacterSets) | Custom::CharacterClasses
             | Custom::Intervals | Custom::BackReferences | Custom::NoLocaleSpecificCollation
             | Custom::Normal);
+}
+
+// What a user sees of each kind of inspector: its rows' names and, for rows with a picture,
+// the picture. Kept as ORVANEL_SCREENSHOT_DIR/orvanel-inspector-<kind>.png when that is set.
+TEST_F(ObjectInspector, EveryKindOfInspectorShowsItsRows)
+{
+    server.setDefaultReply(ScriptedReply::message(SocketMsg { { "sysConfigParamValue0", "42" } }));
+    auto business = businessObject();
+    auto connector = connectorNode();
+    auto transformer = transformerNode();
+    TConditionalObject conditional;
+    TTextObject note;
+    note.getLines().add("A note");
+    TTransaction transaction;
+    transaction.setName("Order");
+    const std::vector<std::pair<const char *, TPersistentEx *>> kinds
+        = { { "business", business.get() }, { "connector", connector.get() },
+              { "transformer", transformer.get() }, { "conditional", &conditional },
+              { "text", &note }, { "transaction", &transaction } };
+    for (const auto &[kind, object] : kinds) {
+        TfrmObjectInspector *window = open(object);
+        window->rmInspector1->expandAll();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QPixmap picture = window->grab();
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect grid = areaOf(window->rmInspector1->viewport(), window);
+        const QRect names(grid.left(), grid.top(), PropertyGrid::NameColumnWidth, grid.height());
+        EXPECT_GT(countPixels(image, names, [](QRgb pixel) { return qGray(pixel) < 96; }), 40)
+            << kind << ": the row names are drawn";
+        keepScreenshot(picture, (std::string("orvanel-inspector-") + kind + ".png").c_str());
+        delete inspector.data();
+    }
 }
 
 } // namespace
