@@ -81,7 +81,8 @@ public:
     // stored "DockScriptViewer" says so); other callers only refresh an existing viewer.
     void GenerateCommandScript1Click(bool fromMenu);
     // The script viewer's entry point: every generation hands the transaction it was made for
-    // (the current one) and its lines, each with the object that wrote it, here.
+    // (the current one) and its lines, each with the object that wrote it, here; the viewer
+    // (made on first use) takes both.
     void showGeneratedScript(TTransaction &transaction, const TStringList &lines, bool fromMenu);
     // The lines and transaction of the last generation (empty and null before the first).
     const TStringList &generatedScript() const { return m_generatedScript; }
@@ -195,6 +196,7 @@ private:
     void Panel4DockDrop();
     void Panel4UnDock();
     void setDockScriptViewer(bool dock);
+    void tellViewerDocked(bool docked);
     void KnurlyControl1MouseDown(QMouseEvent *event);
     void KnurlyControl1MouseMove(QMouseEvent *event);
     void KnurlyControl1MouseUp(QMouseEvent *event);

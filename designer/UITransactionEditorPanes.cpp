@@ -7,6 +7,7 @@
 #include "designer/DesignerMessages.h"
 #include "designer/Knurlycontrol.h"
 #include "designer/OpenInspectors.h"
+#include "designer/TfrmCommandScriptViewer.h"
 #include "designer/UIObjectToolBar.h"
 #include "model/OBJTransaction.h"
 #include "platform/qt/FormStorage.h"
@@ -128,9 +129,15 @@ void TfrmTransactionEditor::setScriptViewer(QWidget *viewer)
         return;
     }
     QWidget *content = Panel4->widget();
-    viewer->setParent(content, Qt::Widget);
-    content->layout()->addWidget(viewer);
+    if (auto *scriptViewer = qobject_cast<TfrmCommandScriptViewer *>(viewer)) {
+        scriptViewer->dockInto(content);
+    } else {
+        viewer->setParent(content, Qt::Widget);
+        content->layout()->addWidget(viewer);
+    }
     Panel4->setWindowTitle(viewer->windowTitle());
+    // The grip folds the docked viewer to a strip of its own choosing.
+    viewer->setMinimumHeight(1);
     connect(viewer, &QObject::destroyed, this, [this] {
         Panel4->hide();
         Panel5->hide();
@@ -154,7 +161,11 @@ void TfrmTransactionEditor::showGeneratedScript(
 {
     m_generatedScript = lines;
     m_scriptTransaction = &transaction;
-    if (!fromMenu || !m_scriptViewer)
+    TfrmCommandScriptViewer *viewer = getCommandScriptViewer(this, &transaction);
+    frmCommandScriptViewer() = viewer;
+    viewer->loadScript(&transaction, lines);
+    setScriptViewer(viewer);
+    if (!fromMenu)
         return;
     if (m_dockScriptViewer) {
         Panel4->setFloating(false);
@@ -165,6 +176,7 @@ void TfrmTransactionEditor::showGeneratedScript(
         Panel4->setFloating(true);
         Panel4->resize(517, 367);
         Panel4->show();
+        tellViewerDocked(false);
     }
     m_scriptViewer->show();
 }
@@ -175,21 +187,25 @@ void TfrmTransactionEditor::regenerateScript()
         GenerateCommandScript1Click(false);
 }
 
-// The viewer's own status bar shows only while it floats.
 void TfrmTransactionEditor::Panel4DockDrop()
 {
     Panel5->show();
-    if (auto *viewer = qobject_cast<QMainWindow *>(m_scriptViewer.data()))
-        viewer->statusBar()->hide();
+    tellViewerDocked(true);
     setDockScriptViewer(true);
 }
 
 void TfrmTransactionEditor::Panel4UnDock()
 {
     Panel5->hide();
-    if (auto *viewer = qobject_cast<QMainWindow *>(m_scriptViewer.data()))
-        viewer->statusBar()->show();
+    tellViewerDocked(false);
     setDockScriptViewer(false);
+}
+
+// The viewer shows its own status bar only while it floats.
+void TfrmTransactionEditor::tellViewerDocked(bool docked)
+{
+    if (auto *viewer = qobject_cast<TfrmCommandScriptViewer *>(m_scriptViewer.data()))
+        viewer->FormEndDock(docked);
 }
 
 // Written at once, so the choice outlives a program that ends without closing the editor.
@@ -202,6 +218,7 @@ void TfrmTransactionEditor::setDockScriptViewer(bool dock)
 void TfrmTransactionEditor::WMScriptViewerClosed(const WindowMessageEvent &)
 {
     Panel5->hide();
+    Panel4->hide();
 }
 
 // Every open inspector is told to show its object's values again.

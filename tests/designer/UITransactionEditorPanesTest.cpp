@@ -1,0 +1,157 @@
+// The editor's panes: the script viewer made and docked by Generate Command Script, the
+// stored "DockScriptViewer", the grip's resizing and folding, the palette in the left area.
+
+#include "designer/Knurlycontrol.h"
+#include "designer/TfrmCommandScriptViewer.h"
+#include "platform/qt/IniFile.h"
+#include "tests/designer/CanvasFixture.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QStatusBar>
+
+namespace
+{
+
+class PanesTest : public CanvasFixture
+{
+protected:
+    TfrmCommandScriptViewer *viewer() const { return frmCommandScriptViewer(); }
+    std::string storedDock() const
+    {
+        return IniFile(iniPath()).value("TfrmTransactionEditor", "DockScriptViewer").value_or("");
+    }
+    void generateFromMenu() { editor.GenerateCommandScript1->trigger(); }
+    void clickGrip()
+    {
+        QTest::mouseClick(editor.KnurlyControl1, Qt::LeftButton, {}, QPoint(20, 5));
+    }
+};
+
+TEST_F(PanesTest, PaletteIsDockedOnTheLeftWhenATabOpens)
+{
+    EXPECT_EQ(editor.dockWidgetArea(&tools()), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(tools().isFloating());
+    EXPECT_TRUE(tools().isVisible());
+    EXPECT_EQ(tools().allowedAreas(), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(PanesTest, ClosedPaletteIsMadeAgainWithSelectPressed)
+{
+    QTest::mouseClick(tools().button(TfrmObjectToolbar::Text), Qt::LeftButton);
+    QPointer<TfrmObjectToolbar> first = &tools();
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first.isNull());
+
+    drag(canvas(), { 10, 10 }, { 10, 10 });
+
+    EXPECT_TRUE(panels().empty());
+    ASSERT_NE(existingObjectToolbar(), nullptr);
+    EXPECT_TRUE(tools().isPressed(TfrmObjectToolbar::Select));
+}
+
+TEST_F(PanesTest, MenuGenerationShowsTheViewerFloatingUntilTheUserDocksIt)
+{
+    generateFromMenu();
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_TRUE(editor.Panel4->isVisible());
+    EXPECT_TRUE(editor.Panel4->isFloating());
+    EXPECT_TRUE(viewer()->StatusBar1->isVisibleTo(viewer()));
+    EXPECT_FALSE(editor.Panel5->isVisibleTo(editor.Panel4));
+
+    editor.Panel4->setFloating(false);
+    EXPECT_TRUE(editor.Panel5->isVisibleTo(editor.Panel4));
+    EXPECT_EQ(storedDock(), "True");
+    EXPECT_FALSE(viewer()->StatusBar1->isVisibleTo(viewer()));
+
+    editor.Panel4->setFloating(true);
+    EXPECT_FALSE(editor.Panel5->isVisibleTo(editor.Panel4));
+    EXPECT_EQ(storedDock(), "False");
+}
+
+TEST_F(PanesTest, StoredDockingDocksTheViewerAtTheNextMenuGeneration)
+{
+    generateFromMenu();
+    editor.Panel4->setFloating(false);
+    viewer()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(viewer(), nullptr);
+    EXPECT_FALSE(editor.Panel5->isVisibleTo(editor.Panel4));
+
+    generateFromMenu();
+
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_FALSE(editor.Panel4->isFloating());
+    EXPECT_TRUE(editor.Panel5->isVisibleTo(editor.Panel4));
+    EXPECT_FALSE(viewer()->StatusBar1->isVisibleTo(viewer()));
+}
+
+TEST_F(PanesTest, ChangesRefreshAnExistingViewerWithoutShowingIt)
+{
+    generateFromMenu();
+    ASSERT_EQ(viewer()->scriptText().find("create_bo"), std::string::npos);
+    editor.Panel4->hide();
+    createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+
+    EXPECT_FALSE(editor.Panel4->isVisible());
+    EXPECT_NE(viewer()->scriptText().find("create_bo"), std::string::npos);
+}
+
+TEST_F(PanesTest, EveryGenerationGivesTheViewerTheCurrentTransaction)
+{
+    generateFromMenu();
+    TTransaction *first = &transaction();
+    openNew();
+    editor.GenerateCommandScript1Click(false);
+
+    EXPECT_NE(&transaction(), first);
+    EXPECT_EQ(viewer()->transaction(), &transaction());
+    EXPECT_EQ(editor.scriptTransaction(), &transaction());
+}
+
+TEST_F(PanesTest, GripClicksOpenAndFoldTheDockedViewer)
+{
+    generateFromMenu();
+    editor.Panel4->setFloating(false);
+    QCoreApplication::processEvents();
+    int before = viewer()->height();
+
+    clickGrip();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.KnurlyControl1->ArrowDirection(), TArrowDirection::adDown);
+    EXPECT_GT(viewer()->height(), before);
+
+    clickGrip();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.KnurlyControl1->ArrowDirection(), TArrowDirection::adUp);
+    EXPECT_EQ(viewer()->height(), 30);
+}
+
+TEST_F(PanesTest, GripDragUpwardsEnlargesTheViewerAndKeepsTheArrow)
+{
+    generateFromMenu();
+    editor.Panel4->setFloating(false);
+    QCoreApplication::processEvents();
+    int before = viewer()->height();
+    QWidget *grip = editor.KnurlyControl1;
+
+    send(grip, QEvent::MouseButtonPress, { 20, 5 }, Qt::LeftButton, Qt::LeftButton);
+    send(grip, QEvent::MouseMove, { 20, -35 }, Qt::NoButton, Qt::LeftButton);
+    send(grip, QEvent::MouseButtonRelease, { 20, -35 }, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(viewer()->height(), before + 40);
+    EXPECT_EQ(editor.KnurlyControl1->ArrowDirection(), TArrowDirection::adUp);
+}
+
+TEST_F(PanesTest, ViewerClosedHidesTheGrip)
+{
+    generateFromMenu();
+    editor.Panel4->setFloating(false);
+    sendMessage(&editor, WM_SCRIPTVIEWERCLOSED);
+
+    EXPECT_FALSE(editor.Panel5->isVisibleTo(editor.Panel4));
+}
+
+} // namespace
