@@ -44,6 +44,12 @@ template <typename T> QPointer<QTimer> whenModalOpens(std::function<void(T *)> a
     return poll;
 }
 
+bool createEmptyFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
 struct BoxCase {
     const char *name;
     PromptButtons buttons;
@@ -139,9 +145,7 @@ TEST(QtPrompter, OpenFileNameReturnsTheChosenFileAndNothingOnCancel)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QString file = folder.filePath(QStringLiteral("one.txn"));
-    QFile created(file);
-    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
-    created.close();
+    ASSERT_TRUE(createEmptyFile(file));
     FileDialogRequest request { "Open Transaction", "Transactions (*.txn)",
         toStdString(folder.path()) };
 
@@ -204,9 +208,7 @@ TEST(QtPrompter, SaveFileNameNeverAsksToReplaceAFile)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QString file = folder.filePath(QStringLiteral("there.txn"));
-    QFile created(file);
-    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
-    created.close();
+    ASSERT_TRUE(createEmptyFile(file));
     QStringList boxes;
     QPointer<QTimer> replacePrompt;
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
