@@ -46,6 +46,11 @@ constexpr int DragDistance = 5; // pixels the mouse moves before a drag begins
 constexpr RgbColor Lime { 0, 255, 0 };
 constexpr RgbColor Red { 255, 0, 0 };
 
+// Set while an inspector exchanges with the server on the main window's one socket. Window
+// messages run during an exchange (and its error box); another inspector's exchange then
+// would reuse the socket under it, so it is refused.
+bool inspectorExchangeRunning = false;
+
 void pumpWindowMessages()
 {
     QCoreApplication::processEvents();
@@ -445,8 +450,9 @@ void TfrmObjectInspector::addDesignTimeRows()
 
 bool TfrmObjectInspector::exchange(SocketMsg &message)
 {
-    if (!m_services.socket)
+    if (!m_services.socket || inspectorExchangeRunning)
         return false;
+    const QScopedValueRollback<bool> running(inspectorExchangeRunning, true);
     SocketObj client(m_services.socket, pumpWindowMessages);
     try {
         client.open();

@@ -266,6 +266,28 @@ TEST_F(ObjectInspector, TransformerWithTheServerDownShowsEmptyValues)
     EXPECT_EQ(row("^Rate")->value(), "");
 }
 
+// The socket's error box lets window messages run; another inspector rebuilt meanwhile must
+// not start an exchange on the socket the first one is using.
+TEST_F(ObjectInspector, NoSecondExchangeStartsWhileOneIsUnderWay)
+{
+    auto first = transformerNode();
+    auto second = transformerNode();
+    main->ClientSocket1().setPort(portNothingListensOn());
+    TfrmObjectInspector *other = open(second.get());
+    inspector = nullptr;
+    prompts->clear();
+    QPointer<TfrmObjectInspector> otherWindow(other);
+    prompts->onBox([&](const PromptRecord &) {
+        if (otherWindow)
+            otherWindow->refreshProperties();
+    });
+    open(first.get());
+    EXPECT_EQ(prompts->boxes().size(), 1u);
+    EXPECT_EQ(otherWindow->rmInspector1->row("^Rate")->value(), "");
+    prompts->onBox({});
+    delete otherWindow.data();
+}
+
 TEST_F(ObjectInspector, ConnectorConfigurationRowsFollowTheParameters)
 {
     auto node = connectorNode();
