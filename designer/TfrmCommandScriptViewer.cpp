@@ -396,27 +396,13 @@ void TfrmCommandScriptViewer::dockInto(QWidget *site)
     setParent(site, Qt::Widget);
     if (site->layout())
         site->layout()->addWidget(this);
-    FormEndDock(true);
-    show();
-}
-
-void TfrmCommandScriptViewer::undock()
-{
-    if (parentWidget() && parentWidget()->layout())
-        parentWidget()->layout()->removeWidget(this);
-    setParent(m_owner, FloatingFlags);
-    resize(ViewerWidth, ViewerHeight);
-    FormEndDock(false);
     show();
 }
 
 void TfrmCommandScriptViewer::FormEndDock(bool docked)
 {
-    bool changed = docked != m_docked;
     m_docked = docked;
     StatusBar1->setVisible(!docked);
-    if (changed)
-        Q_EMIT dockChanged(docked);
 }
 
 // Only a viewer that is a window of its own keeps its place: inside a dock the place is the

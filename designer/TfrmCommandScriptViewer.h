@@ -3,8 +3,7 @@
 // TfrmCommandScriptViewer: the one window that shows the command script generated from a
 // transaction, lets the user edit the free part of its lines (each line carries the node
 // that wrote it, and an edited line is read back into that node), and registers the script
-// with the server. It floats above the designer or sits docked in the transaction editor's
-// lower pane.
+// with the server. The transaction editor holds it in its lower dock, docked or floating.
 //
 // It never owns the transaction or the nodes its lines carry: whoever loads a script keeps
 // them alive until the next load or the viewer's end. While it exists the main window offers
@@ -46,12 +45,12 @@ public:
     // The script as registration sends it: the lines joined with CR LF, no break at the end.
     std::string scriptText() const;
 
-    // Puts the viewer into site (filling its layout) with no status bar of its own, or
-    // back out as a window of its own with it.
+    // Puts the viewer into site, filling its layout (the transaction editor's lower dock).
     void dockInto(QWidget *site);
-    void undock();
-    bool isDocked() const { return m_docked; }
+    // The dock that holds the viewer reports where it ended up: docked (no status bar of the
+    // viewer's own) or floating (with it).
     void FormEndDock(bool docked);
+    bool isDocked() const { return m_docked; }
 
     void btnSendToHostClick();
     void DCMemo1ClickGutter(int line, int imageIndex);
@@ -82,10 +81,6 @@ public:
     QAction *GotoLineNumber1 = nullptr;
     QMenu *Tools1 = nullptr;
     QAction *EnvironmentSetup1 = nullptr;
-
-Q_SIGNALS:
-    // The viewer went into a dock site (true) or out of it (false).
-    void dockChanged(bool docked);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -12,6 +12,7 @@
 #include "designer/qevConnection.h"
 #include "model/OBJTransaction.h"
 #include "model/TransactionLinks.h"
+#include "tests/designer/CanvasMouse.h"
 #include "tests/designer/DesignerFixture.h"
 
 #include <QMouseEvent>
@@ -42,24 +43,15 @@ protected:
     static void send(QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButton button,
         Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QMouseEvent event(
-            type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, modifiers);
-        QCoreApplication::sendEvent(target, &event);
+        sendMouse(target, type, local, button, buttons, modifiers);
     }
 
-    // A left-button drag that starts and ends on target (it keeps the mouse, as Qt's grab
-    // does), at points given in the canvas's coordinates.
+    // A left-button drag that starts and ends on target, at points given in the canvas's
+    // coordinates.
     void drag(
         QWidget *target, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QPoint offset = target == canvas() ? QPoint() : target->mapTo(canvas(), QPoint());
-        send(target, QEvent::MouseButtonPress, from - offset, Qt::LeftButton, Qt::LeftButton,
-            modifiers);
-        send(target, QEvent::MouseMove, (from + to) / 2 - offset, Qt::NoButton, Qt::LeftButton,
-            modifiers);
-        send(target, QEvent::MouseMove, to - offset, Qt::NoButton, Qt::LeftButton, modifiers);
-        send(target, QEvent::MouseButtonRelease, to - offset, Qt::LeftButton, Qt::NoButton,
-            modifiers);
+        dragOnCanvas(canvas(), target, from, to, modifiers);
     }
 
     // Presses tool in the palette (released with modifiers) and drags out a node.

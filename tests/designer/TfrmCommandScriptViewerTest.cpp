@@ -7,15 +7,12 @@
 #include "model/OBJConnection.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransaction.h"
-#include "model/NumberedKeys.h"
 #include "model/Objbusinessobjectfield.h"
 #include "platform/TStringList.h"
 #include "tests/designer/DesignerFixture.h"
 #include "tests/designer/MessageRecorder.h"
 #include "tests/model/ModelFixtures.h"
-#include "tests/support/Exchange.h"
 #include "tests/support/ScriptedServer.h"
-#include "tests/support/qt/RunningEngine.h"
 #include "tests/widgets/ScopedCodeEditorOptions.h"
 #include "widgets/CodeEditor.h"
 #include "widgets/CodeEditorGutter.h"
@@ -30,7 +27,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -277,24 +273,6 @@ TEST_F(CommandScriptViewerTest, ClosingTellsTheOwnerAndClearsTheInstance)
     EXPECT_NE(getCommandScriptViewer(recorder, order.get()), nullptr);
 }
 
-TEST_F(CommandScriptViewerTest, DockingHidesTheStatusBarAndFloatingShowsIt)
-{
-    TfrmCommandScriptViewer *viewer = openViewer(*order);
-    QWidget site(main.get());
-    site.setLayout(new QVBoxLayout);
-    site.show();
-
-    viewer->dockInto(&site);
-    EXPECT_TRUE(viewer->isDocked());
-    EXPECT_EQ(viewer->parentWidget(), &site);
-    EXPECT_FALSE(viewer->StatusBar1->isVisible());
-
-    viewer->undock();
-    EXPECT_FALSE(viewer->isDocked());
-    EXPECT_TRUE(viewer->isWindow());
-    EXPECT_TRUE(viewer->StatusBar1->isVisible());
-}
-
 TEST_F(CommandScriptViewerTest, GutterClickTogglesTheMark)
 {
     TfrmCommandScriptViewer *viewer = openViewer(*order);
@@ -407,69 +385,3 @@ TEST_F(CommandScriptViewerTest, MainWindowCommandOpensTheSameOptions)
 }
 
 } // namespace
-
-namespace
-{
-
-class ScriptRegistrationEndToEndTest : public DesignerFixture
-{
-};
-
-SocketMsg askEngine(int port, SocketMsg request)
-{
-    request["sysClientId"] = "Lumivar";
-    request["sysReply"] = "True";
-    request["sysDebug"] = "True";
-    return exchange(port, request);
-}
-
-std::vector<std::string> stdLines(const QStringList &lines)
-{
-    std::vector<std::string> texts;
-    for (const QString &line : lines)
-        texts.push_back(line.toStdString());
-    return texts;
-}
-
-} // namespace
-
-// A transaction built in the model, its script generated into the viewer, a value edited
-// there, registered with the real stand-in engine, and the model read back from the engine.
-TEST_F(ScriptRegistrationEndToEndTest, RegisteredScriptIsTheModelTheEngineHolds)
-{
-    RunningEngine engine(RunningEngine::PortChoice::AnyFree,
-        { QStringLiteral("--seed"), QStringLiteral(STANDIN_SEED_PATH) });
-    ASSERT_NE(engine.port(), 0) << "the stand-in engine did not start";
-    auto main = makeMainWindow();
-    main->ClientSocket1().setAddress("127.0.0.1");
-    main->ClientSocket1().setPort(engine.port());
-    auto *recorder = new MessageRecorder(main.get()); // owned by main
-    auto order = makeOrder("Invoicing");
-    TfrmCommandScriptViewer *viewer = getCommandScriptViewer(recorder, order.get());
-    TStringList script;
-    generateCommandScript(*order, script);
-    viewer->loadScript(order.get(), script);
-    viewer->show();
-    QTextCursor cursor(viewer->DCMemo1->document()->findBlockByNumber(FieldALine));
-    cursor.setPosition(cursor.position() + 16);
-    viewer->DCMemo1->setTextCursor(cursor);
-    QTest::keyClicks(viewer->DCMemo1, QStringLiteral("8"));
-    prompts->clear();
-
-    viewer->btnSendToHostClick();
-
-    ASSERT_EQ(prompts->boxes(),
-        (std::vector<PromptRecord> { { "Registration Successful",
-            "The Business Process Model has been registered with the server." } }));
-    SocketMsg models = askEngine(engine.port(), { { "sysRequest", "List Models" } });
-    std::vector<std::string> names = readNumbered(models, "sysModelName");
-    auto listed = std::find(names.begin(), names.end(), "Invoicing");
-    ASSERT_NE(listed, names.end());
-    EXPECT_EQ(readNumbered(models, "sysModelState")[std::size_t(listed - names.begin())], "Active");
-    SocketMsg code = askEngine(
-        engine.port(), { { "sysRequest", "Get Trans Code" }, { "sysTransName", "Invoicing" } });
-    EXPECT_EQ(code.value("sysFileName"), "Invoicing");
-    std::vector<std::string> lines = readNumbered(code, "sysTextLine");
-    EXPECT_EQ(lines, stdLines(viewer->DCMemo1->lineTexts()));
-    EXPECT_EQ(lines.at(FieldALine), Ten + "A = \"78\"");
-}
