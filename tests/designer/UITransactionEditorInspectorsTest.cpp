@@ -11,7 +11,10 @@
 #include "model/Objbusinessobjectfield.h"
 #include "model/Objconnectorobjectfield.h"
 #include "model/Objservletmethod.h"
+#include "model/OBJTransformer.h"
+#include "model/Objservletparam.h"
 #include "tests/designer/CanvasFixture.h"
+#include "tests/support/ScriptedServer.h"
 #include "widgets/PropertyGrid.h"
 
 #include <QDropEvent>
@@ -161,6 +164,38 @@ TEST_F(EditorInspectors, ConnectionInspectorTakesItsHoldersPanelColour)
     TfrmObjectInspector *inspector = editor.openInspectors().inspectorOf(connection);
     ASSERT_NE(inspector, nullptr);
     EXPECT_EQ(inspector->rmInspector1->palette().color(QPalette::Base), from->color());
+}
+
+class EditorOfTheMainWindow : public DesignerFixture
+{
+};
+
+// The inspectors an editor opens talk to the server through the main window's socket.
+TEST_F(EditorOfTheMainWindow, TransformerInspectorAsksTheServerThroughTheMainWindowsSocket)
+{
+    ScriptedServer server;
+    server.script(SocketMsg { { "sysConfigParamValue0", "42" } });
+    std::unique_ptr<TfrmMain> main = makeMainWindow();
+    main->ClientSocket1().setAddress("127.0.0.1");
+    main->ClientSocket1().setPort(server.port());
+    TfrmTransactionEditor &editor = *getTransactionEditor(main.get());
+    sendMessage(
+        &editor, WM_OPENTRANSACTION, 0, TransactionHandover(std::make_unique<TTransaction>()));
+    auto made = std::make_unique<TTransformer>("T1", "Transformer1");
+    made->setServletHostName("h2");
+    made->setServletTypeName("Calc");
+    made->getParams().add(std::make_unique<TServletParam>("sysConfigParamName0", "Rate"));
+    TTransformer *transformer = editor.currentTransaction()->getTransformers().add(std::move(made));
+    ASSERT_NE(transformer, nullptr);
+
+    editor.openObjectInspector(*transformer);
+
+    TfrmObjectInspector *inspector = editor.openInspectors().inspectorOf(transformer);
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->rmInspector1->row("^Rate")->value(), "42");
+    ASSERT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ(server.messages()[0].value("sysClientId"), "Lumivar");
+    EXPECT_EQ(server.messages()[0].value("sysServletHostName"), "h2");
 }
 
 } // namespace
