@@ -15,7 +15,9 @@
 #include "tests/support/RowName.h"
 #include "widgets/PropertyGrid.h"
 
+#include <QDrag>
 #include <QDropEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 
 #include <variant>
@@ -283,6 +285,35 @@ TEST_F(InspectorDrag, DragEventsOnTheGridDropTheField)
     QDropEvent drop(point, Qt::CopyAction, &payload, Qt::LeftButton, {});
     QCoreApplication::sendEvent(viewport, &drop);
     EXPECT_EQ(businessObject.getFields().findByName("Id")->getValue(), "Connector1.Customer.Id");
+}
+
+// A press in the name column and a move of five pixels start the drag of the row's payload;
+// a press in the value column starts none.
+TEST_F(InspectorDrag, PressAndMoveInTheNameColumnStartTheDrag)
+{
+    TfrmObjectInspector *inspector = open(&connector);
+    QWidget *viewport = inspector->rmInspector1->viewport();
+    auto pressAndMove = [&](int x) {
+        const int y = pointOf(*inspector, "^Objects^Customer^Id").y();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y),
+            viewport->mapToGlobal(QPointF(x, y)), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x + 5, y),
+            viewport->mapToGlobal(QPointF(x + 5, y)), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x + 5, y),
+            viewport->mapToGlobal(QPointF(x + 5, y)), Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(viewport, &release);
+    };
+    pressAndMove(PropertyGrid::NameColumnWidth + 30);
+    EXPECT_EQ(inspector->findChild<QDrag *>(), nullptr);
+
+    pressAndMove(60);
+    auto *drag = inspector->findChild<QDrag *>();
+    ASSERT_NE(drag, nullptr);
+    const std::optional<DragObject> payload = dragObjectOf(drag->mimeData());
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_TRUE(std::holds_alternative<TConnectorObjectFieldDragObject>(*payload));
 }
 
 } // namespace
