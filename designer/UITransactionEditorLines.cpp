@@ -126,8 +126,7 @@ void TfrmTransactionEditor::drawConnection(
         line->Arrows().setEndStyle(look->end);
         line->setLineStyle(look->style);
     }
-    line->setControl1(first->objectName());
-    line->setControl2(second->objectName());
+    line->setControls(first, second);
     connect(line, &TqevConnector::contextMenuRequested, this, [this](TqevConnector *l, QPoint at) {
         ConnectorContextPopup(l);
         PopupMenu1->popup(at);

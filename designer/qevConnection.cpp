@@ -21,10 +21,12 @@ protected:
     {
         if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
             return false;
-        if (!watched->isWidgetType() || qobject_cast<TqevConnector *>(watched))
+        if (!watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         TqevConnections &lines = TqevConnections::instance();
+        if (!lines.mayConcern(widget))
+            return false;
         // By index: a recompute never adds or removes lines, but the list may grow meanwhile.
         for (std::size_t i = 0; i < lines.Count(); ++i) {
             TqevConnector *line = lines.Items(i);
@@ -81,7 +83,30 @@ TqevConnector::TqevConnector(QWidget *parent)
 
 TqevConnector::~TqevConnector()
 {
+    setWatched(m_watched1, nullptr);
+    setWatched(m_watched2, nullptr);
+    updateLooking(m_looking1, false);
+    updateLooking(m_looking2, false);
     TqevConnections::instance().Remove(this);
+}
+
+void TqevConnector::setWatched(const QWidget *&watched, const QWidget *control)
+{
+    if (watched == control)
+        return;
+    TqevConnections &lines = TqevConnections::instance();
+    if (watched)
+        lines.followControl(watched, -1);
+    watched = control;
+    if (control)
+        lines.followControl(control, +1);
+}
+
+void TqevConnector::updateLooking(bool &looking, bool nowLooking)
+{
+    if (looking != nowLooking)
+        TqevConnections::instance().lookForName(nowLooking ? +1 : -1);
+    looking = nowLooking;
 }
 
 void TqevConnector::setControl1(const QString &name)
@@ -95,6 +120,17 @@ void TqevConnector::setControl2(const QString &name)
 {
     m_control2 = name;
     m_resolved2 = nullptr;
+    RecalcBounds();
+}
+
+void TqevConnector::setControls(QWidget *first, QWidget *second)
+{
+    m_control1 = first->objectName();
+    m_control2 = second->objectName();
+    m_resolved1 = first;
+    m_resolved2 = second;
+    watch(first);
+    watch(second);
     RecalcBounds();
 }
 
@@ -179,11 +215,11 @@ void TqevConnector::watch(QWidget *control)
 {
     connect(control, &QObject::destroyed, this, [this, control](QObject *) {
         if (control == m_watched1) {
-            m_watched1 = nullptr;
+            setWatched(m_watched1, nullptr);
             setControl1(QString());
         }
         if (control == m_watched2) {
-            m_watched2 = nullptr;
+            setWatched(m_watched2, nullptr);
             setControl2(QString());
         }
     });
@@ -207,8 +243,10 @@ void TqevConnector::RecalcBounds()
     }
     QWidget *control1 = namedSibling(m_control1, m_resolved1);
     QWidget *control2 = namedSibling(m_control2, m_resolved2);
-    m_watched1 = control1;
-    m_watched2 = control2;
+    setWatched(m_watched1, control1);
+    setWatched(m_watched2, control2);
+    updateLooking(m_looking1, !control1 && !m_control1.isEmpty());
+    updateLooking(m_looking2, !control2 && !m_control2.isEmpty());
     QRect rect1 = control1 ? control1->geometry() : QRect();
     QRect rect2 = control2 ? control2->geometry() : QRect();
     LineEnd end1 { control1 ? &rect1 : nullptr, m_connectTo1 };
@@ -220,8 +258,11 @@ void TqevConnector::RecalcBounds()
     QSize client = parentWidget() ? parentWidget()->size() : QSize();
     QRect bounds
         = lineBounds(m_p1, m_p2, m_lineWidth, margin(), parentWidget() ? &client : nullptr);
-    setGeometry(bounds.x(), bounds.y(), std::max(bounds.width(), 0), std::max(bounds.height(), 0));
-    update();
+    QRect placed(bounds.x(), bounds.y(), std::max(bounds.width(), 0), std::max(bounds.height(), 0));
+    if (placed == geometry())
+        update();
+    else
+        setGeometry(placed); // repaints what it changes
 }
 
 void TqevConnector::paintEvent(QPaintEvent *)
@@ -326,4 +367,17 @@ bool TqevConnections::Contains(const TqevConnector *connector) const
 TqevConnector *TqevConnections::Items(std::size_t index) const
 {
     return index < m_connectors.size() ? m_connectors[index] : nullptr;
+}
+
+bool TqevConnections::mayConcern(const QWidget *widget) const
+{
+    return m_unresolved > 0 || m_followed.count(widget) != 0;
+}
+
+void TqevConnections::followControl(const QWidget *control, int change)
+{
+    int &count = m_followed[control];
+    count += change;
+    if (count <= 0)
+        m_followed.erase(control);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -55,6 +56,8 @@ public:
     void setControl1(const QString &name);
     const QString &Control2() const { return m_control2; }
     void setControl2(const QString &name);
+    // Both ends at once, named after the two sibling controls given (the editor knows them).
+    void setControls(QWidget *first, QWidget *second);
     QColor LineColor() const { return m_lineColor; }
     void setLineColor(const QColor &color);
     int LineWidth() const { return m_lineWidth; }
@@ -101,9 +104,15 @@ private:
     QString m_control2;
     QPointer<QWidget> m_resolved1;
     QPointer<QWidget> m_resolved2;
-    // The controls found last, kept to recognise them while they are being freed.
+    void setWatched(const QWidget *&watched, const QWidget *control);
+    static void updateLooking(bool &looking, bool nowLooking);
+
+    // The controls found last, kept to recognise them while they are being freed; each end
+    // with a name but no control counts in TqevConnections as still looking.
     const QWidget *m_watched1 = nullptr;
     const QWidget *m_watched2 = nullptr;
+    bool m_looking1 = false;
+    bool m_looking2 = false;
     QColor m_lineColor = Qt::black;
     int m_lineWidth = 1;
     TqevLineStyle m_lineStyle = TqevLineStyle::lsSolid;
@@ -128,7 +137,17 @@ public:
     std::size_t Count() const { return m_connectors.size(); }
     TqevConnector *Items(std::size_t index) const;
 
+    // Whether a move or resize of widget may concern a line: it is the control of a line's
+    // end, or some line has a name it has not found yet.
+    bool mayConcern(const QWidget *widget) const;
+    // Kept by the lines: the controls their ends were last found on, and how many lines still
+    // look for a control by name.
+    void followControl(const QWidget *control, int change);
+    void lookForName(int change) { m_unresolved += change; }
+
 private:
     TqevConnections() = default;
     std::vector<TqevConnector *> m_connectors; // not owned
+    std::unordered_map<const QWidget *, int> m_followed;
+    int m_unresolved = 0;
 };
