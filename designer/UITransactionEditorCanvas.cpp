@@ -5,6 +5,7 @@
 #include "designer/UITransactionEditor.h"
 
 #include "designer/CanvasPictures.h"
+#include "designer/CanvasColor.h"
 #include "designer/DesignerMessages.h"
 #include "designer/EditorCanvas.h"
 #include "designer/FreeName.h"
@@ -32,11 +33,6 @@ namespace
 constexpr int NewNodeWidth = 150;
 constexpr int NewNodeHeight = 52;
 const QColor UnpinnedNoteColor(180, 220, 180);
-
-QColor toQColor(RgbColor color)
-{
-    return QColor(color.red, color.green, color.blue);
-}
 
 QString boldCaption(const std::string &text)
 {

@@ -3,6 +3,7 @@
 
 #include "designer/UITransactionEditor.h"
 
+#include "designer/CanvasColor.h"
 #include "designer/DesignerMessages.h"
 #include "designer/EditorCanvas.h"
 #include "designer/NodePanel.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-
-QColor toQColor(RgbColor color)
-{
-    return QColor(color.red, color.green, color.blue);
-}
 
 struct LineLook {
     TqevArrowStyle begin;

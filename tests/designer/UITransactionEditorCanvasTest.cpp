@@ -7,6 +7,7 @@
 #include "tests/designer/CollectionContent.h"
 #include "tests/support/RowName.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -341,6 +342,53 @@ TEST_F(CanvasTest, DoubleClickOnAPanelAsksForItsInspector)
     QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(100, 40));
 
     EXPECT_EQ(asked, std::vector<TPersistentEx *> { &panel->node() });
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CanvasTest, ChangedConditionShowsInItsLabelOnceTheMessageArrives)
+{
+    NodePanel *panel = createWith(TfrmObjectToolbar::Conditional, { 10, 10 }, { 10, 10 });
+    auto &conditional = static_cast<TConditionalObject &>(panel->node());
+    conditional.getCondition().add("a > 1");
+    conditional.getCondition().add("and b");
+    postMessage(&editor, WM_OBJECTCHANGED, 1, static_cast<TPersistentEx *>(&conditional));
+    auto *label = panel->findChild<PanelLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().isEmpty());
+
+    QCoreApplication::sendPostedEvents(&editor);
+
+    EXPECT_EQ(label->text(), QStringLiteral("a > 1\nand b"));
+}
+
+TEST_F(CanvasTest, ChangeOfANodeDeletedMeanwhileIsIgnored)
+{
+    NodePanel *panel = createWith(TfrmObjectToolbar::Conditional, { 10, 10 }, { 10, 10 });
+    TPersistentEx *node = &panel->node();
+    postMessage(&editor, WM_OBJECTCHANGED, 1, node);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->closeButtonRect().center());
+
+    QCoreApplication::sendPostedEvents(&editor);
+
+    EXPECT_TRUE(panels().empty());
+    EXPECT_TRUE(nodesInDrawingOrder(transaction()).empty());
+}
+
+TEST_F(CanvasTest, RightButtonReleasedOnTheEmptyCanvasOffersScriptGeneration)
+{
+    createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    send(canvas(), QEvent::MouseButtonPress, { 400, 400 }, Qt::RightButton, Qt::RightButton);
+    send(canvas(), QEvent::MouseButtonRelease, { 400, 400 }, Qt::RightButton, Qt::NoButton);
+
+    EXPECT_EQ(editor.selectedObject(), &transaction());
+    EXPECT_TRUE(editor.GenerateCommandScript1->isVisible());
+    EXPECT_FALSE(editor.SetBreakpoint1->isVisible());
+    EXPECT_TRUE(editor.PopupMenu1->isVisible());
+    editor.PopupMenu1->hide();
 }
 
 } // namespace
