@@ -8,8 +8,8 @@ namespace
 class SilentPrompter final : public Prompter
 {
 public:
-    PromptAnswer messageBox(
-        const std::string &, const std::string &, PromptButtons buttons, PromptIcon) override
+    PromptAnswer messageBox(const std::string &, const std::string &, PromptButtons buttons,
+        PromptIcon, std::optional<PromptAnswer>) override
     {
         return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel
             ? PromptAnswer::Yes

@@ -25,8 +25,10 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
+    // defaultButton is the answer Enter gives; without one it is the first button.
     virtual PromptAnswer messageBox(const std::string &text, const std::string &caption,
-        PromptButtons buttons = PromptButtons::Ok, PromptIcon icon = PromptIcon::None)
+        PromptButtons buttons = PromptButtons::Ok, PromptIcon icon = PromptIcon::None,
+        std::optional<PromptAnswer> defaultButton = std::nullopt)
         = 0;
 
     // An empty optional means the person cancelled.

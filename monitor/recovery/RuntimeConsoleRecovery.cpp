@@ -96,8 +96,8 @@ void TPagesDlg::Resetfailure1Click()
     guardSlot([this] {
         if (!engineRequest() || !firstSelectedLine(*failedPage))
             return;
-        if (prompter().messageBox(
-                ResetQuestion, WarningCaption, PromptButtons::OkCancel, PromptIcon::Warning)
+        if (prompter().messageBox(ResetQuestion, WarningCaption, PromptButtons::OkCancel,
+                PromptIcon::Warning, PromptAnswer::Cancel)
             != PromptAnswer::Ok)
             return;
         std::vector<std::string> ids;

@@ -64,6 +64,21 @@ PromptAnswer closedAnswer(PromptButtons buttons)
     return PromptAnswer::Cancel;
 }
 
+QMessageBox::StandardButton standardButton(PromptAnswer answer)
+{
+    switch (answer) {
+    case PromptAnswer::Ok:
+        return QMessageBox::Ok;
+    case PromptAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case PromptAnswer::Yes:
+        return QMessageBox::Yes;
+    case PromptAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 PromptAnswer answerFor(QMessageBox::StandardButton button, PromptButtons buttons)
 {
     switch (button) {
@@ -120,13 +135,15 @@ std::optional<std::string> runFileDialog(
 
 } // namespace
 
-PromptAnswer QtPrompter::messageBox(
-    const std::string &text, const std::string &caption, PromptButtons buttons, PromptIcon icon)
+PromptAnswer QtPrompter::messageBox(const std::string &text, const std::string &caption,
+    PromptButtons buttons, PromptIcon icon, std::optional<PromptAnswer> defaultButton)
 {
     QString title = caption.empty() ? applicationTitle() : toQString(caption);
     QMessageBox box(messageIcon(icon), title, toQString(text), standardButtons(buttons),
         QApplication::activeWindow());
     reserveCaptionWidth(box);
+    if (defaultButton)
+        box.setDefaultButton(standardButton(*defaultButton));
     box.exec();
     return answerFor(box.standardButton(box.clickedButton()), buttons);
 }

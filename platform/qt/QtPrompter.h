@@ -12,7 +12,8 @@ class QtPrompter final : public Prompter
 public:
     // An empty caption shows the application's title (ApplicationTitle.h).
     PromptAnswer messageBox(const std::string &text, const std::string &caption,
-        PromptButtons buttons, PromptIcon icon) override;
+        PromptButtons buttons, PromptIcon icon,
+        std::optional<PromptAnswer> defaultButton = std::nullopt) override;
     std::optional<std::string> openFileName(const FileDialogRequest &request) override;
     std::optional<std::string> saveFileName(const FileDialogRequest &request) override;
 };

@@ -16,10 +16,10 @@ void RecordingPrompter::clear()
     m_fileDialogs.clear();
 }
 
-PromptAnswer RecordingPrompter::messageBox(
-    const std::string &text, const std::string &caption, PromptButtons buttons, PromptIcon icon)
+PromptAnswer RecordingPrompter::messageBox(const std::string &text, const std::string &caption,
+    PromptButtons buttons, PromptIcon icon, std::optional<PromptAnswer> defaultButton)
 {
-    m_boxes.push_back({ caption, text, buttons, icon });
+    m_boxes.push_back({ caption, text, buttons, icon, defaultButton });
     if (m_onBox)
         m_onBox(m_boxes.back());
     if (!m_answers.empty()) {

@@ -13,10 +13,21 @@
 #include <vector>
 
 struct PromptRecord {
+    PromptRecord(std::string caption, std::string text, PromptButtons buttons = PromptButtons::Ok,
+        PromptIcon icon = PromptIcon::None, std::optional<PromptAnswer> defaultButton = {})
+        : caption(std::move(caption))
+        , text(std::move(text))
+        , buttons(buttons)
+        , icon(icon)
+        , defaultButton(defaultButton)
+    {
+    }
+
     std::string caption;
     std::string text;
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
+    std::optional<PromptAnswer> defaultButton;
 
     bool operator==(const PromptRecord &) const = default;
 };
@@ -37,7 +48,8 @@ public:
     void clear();
 
     PromptAnswer messageBox(const std::string &text, const std::string &caption,
-        PromptButtons buttons, PromptIcon icon) override;
+        PromptButtons buttons, PromptIcon icon,
+        std::optional<PromptAnswer> defaultButton = std::nullopt) override;
     std::optional<std::string> openFileName(const FileDialogRequest &request) override;
     std::optional<std::string> saveFileName(const FileDialogRequest &request) override;
 

@@ -41,8 +41,8 @@ TEST_F(DeleteFailedTransTest, OneConfirmationThenEachIdInListOrder)
     dialog.Resetfailure1->trigger();
 
     EXPECT_EQ(prompts->boxes(),
-        (std::vector<PromptRecord> {
-            { "!WARNING!", Question, PromptButtons::OkCancel, PromptIcon::Warning },
+        (std::vector<PromptRecord> { { "!WARNING!", Question, PromptButtons::OkCancel,
+                                         PromptIcon::Warning, PromptAnswer::Cancel },
             { "!WARNING!", "T1", PromptButtons::Ok, PromptIcon::None },
             { "!WARNING!", "T2", PromptButtons::Ok, PromptIcon::None },
             { "!WARNING!", "T3", PromptButtons::Ok, PromptIcon::None } }));

@@ -113,6 +113,23 @@ INSTANTIATE_TEST_SUITE_P(Boxes, QtPrompterBox,
             QMessageBox::Yes, PromptAnswer::Yes }),
     rowName);
 
+TEST(QtPrompter, EnterGivesTheDefaultButtonsAnswer)
+{
+    struct Row {
+        std::optional<PromptAnswer> defaultButton;
+        PromptAnswer expected;
+    };
+    for (const Row &row : { Row { std::nullopt, PromptAnswer::Ok },
+             Row { PromptAnswer::Cancel, PromptAnswer::Cancel } }) {
+        whenModalOpens<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+
+        PromptAnswer answer = QtPrompter().messageBox(
+            "Sure?", "!WARNING!", PromptButtons::OkCancel, PromptIcon::Warning, row.defaultButton);
+
+        EXPECT_EQ(answer, row.expected);
+    }
+}
+
 TEST(QtPrompter, EmptyCaptionShowsTheApplicationsTitle)
 {
     ScopedApplicationTitle title(QStringLiteral("Zarnith Test"));
