@@ -8,10 +8,11 @@
 // point into them. There is one editor at a time, made on first use by getTransactionEditor;
 // closing it frees it.
 //
-// The window's parts live in four files: this window, its tabs, messages and popup
+// The window's parts live in five files: this window, its tabs, messages and popup
 // (UITransactionEditor.cpp); the canvas and its node panels (UITransactionEditorCanvas.cpp);
 // the links and their lines (UITransactionEditorLines.cpp); the palette, the script driver,
-// the viewer's dock and the grip (UITransactionEditorPanes.cpp).
+// the viewer's dock and the grip (UITransactionEditorPanes.cpp); the open inspectors and
+// drops on business objects (UITransactionEditorInspectors.cpp).
 
 #include "designer/DragObjects.h"
 #include "designer/NodeKind.h"

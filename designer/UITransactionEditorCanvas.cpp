@@ -115,24 +115,38 @@ private:
     QPointer<QWidget> m_target;
 };
 
-template <class Collection> bool removeFrom(Collection &collection, const TConnectableObject &node)
+// A new node of kind; a connector or transformer starts as a copy of the first servlet of its
+// catalogue, and with an empty catalogue there is a box and no node.
+std::unique_ptr<TConnectableObject> newNodeOfKind(NodeKind kind)
 {
-    for (const auto &[code, element] : collection) {
-        if (element.get() == &node) {
-            collection.remove(element.get());
-            return true;
+    switch (kind) {
+    case NodeKind::BusinessObject:
+        return std::make_unique<TBusinessObject>();
+    case NodeKind::Conditional:
+        return std::make_unique<TConditionalObject>();
+    case NodeKind::Text:
+        return std::make_unique<TTextObject>();
+    case NodeKind::Connector: {
+        if (!ConnectorCollection() || ConnectorCollection()->empty()) {
+            prompter().messageBox("There are no more unreferenced connectors left!",
+                "Out of connectors", PromptButtons::Ok, PromptIcon::None);
+            return nullptr;
         }
+        auto node = std::make_unique<TConnector>();
+        copyConnectorTemplate(*node, *ConnectorCollection()->begin()->second);
+        return node;
     }
-    return false;
-}
-
-bool removeNode(TTransaction &transaction, const TConnectableObject &node)
-{
-    return removeFrom(transaction.getBusinessObjects(), node)
-        || removeFrom(transaction.getConditionalObjects(), node)
-        || removeFrom(transaction.getConnectors(), node)
-        || removeFrom(transaction.getTransformers(), node)
-        || removeFrom(transaction.getTextObjects(), node);
+    case NodeKind::Transformer:
+        break;
+    }
+    if (!TransformerCollection() || TransformerCollection()->empty()) {
+        prompter().messageBox("There are no Transformers!", "Out of Transformers",
+            PromptButtons::Ok, PromptIcon::None);
+        return nullptr;
+    }
+    auto node = std::make_unique<TTransformer>();
+    copyTransformerTemplate(*node, *TransformerCollection()->begin()->second);
+    return node;
 }
 
 } // namespace
@@ -224,69 +238,16 @@ void TfrmTransactionEditor::createNodeAt(QPoint end)
 // a box) when its catalogue is empty, null when the transaction refused it.
 TConnectableObject *TfrmTransactionEditor::createNode(NodeKind kind)
 {
-    TTransaction &transaction = *currentTransaction();
-    std::unique_ptr<TConnectableObject> made;
-    switch (kind) {
-    case NodeKind::BusinessObject:
-        made = std::make_unique<TBusinessObject>();
-        break;
-    case NodeKind::Conditional:
-        made = std::make_unique<TConditionalObject>();
-        break;
-    case NodeKind::Text:
-        made = std::make_unique<TTextObject>();
-        break;
-    case NodeKind::Connector:
-        if (!ConnectorCollection() || ConnectorCollection()->empty()) {
-            prompter().messageBox("There are no more unreferenced connectors left!",
-                "Out of connectors", PromptButtons::Ok, PromptIcon::None);
-            return nullptr;
-        }
-        made = std::make_unique<TConnector>();
-        copyConnectorTemplate(
-            static_cast<TConnector &>(*made), *ConnectorCollection()->begin()->second);
-        break;
-    case NodeKind::Transformer:
-        if (!TransformerCollection() || TransformerCollection()->empty()) {
-            prompter().messageBox("There are no Transformers!", "Out of Transformers",
-                PromptButtons::Ok, PromptIcon::None);
-            return nullptr;
-        }
-        made = std::make_unique<TTransformer>();
-        copyTransformerTemplate(
-            static_cast<TTransformer &>(*made), *TransformerCollection()->begin()->second);
-        break;
-    }
+    std::unique_ptr<TConnectableObject> made = newNodeOfKind(kind);
+    if (!made)
+        return nullptr;
     made->makeCode();
     made->setName(makeUniqueName(kind));
     TConnectableObject *node = made.get();
     NodePanel *panel = createObjectPanel(*node);
     if (kind == NodeKind::Connector || kind == NodeKind::Transformer)
         panel->setCaption(boldCaption(node->getServletDisplayName()));
-    bool added = false;
-    switch (kind) {
-    case NodeKind::BusinessObject:
-        added = transaction.getBusinessObjects().add(
-            std::unique_ptr<TBusinessObject>(static_cast<TBusinessObject *>(made.release())));
-        break;
-    case NodeKind::Conditional:
-        added = transaction.getConditionalObjects().add(
-            std::unique_ptr<TConditionalObject>(static_cast<TConditionalObject *>(made.release())));
-        break;
-    case NodeKind::Text:
-        added = transaction.getTextObjects().add(
-            std::unique_ptr<TTextObject>(static_cast<TTextObject *>(made.release())));
-        break;
-    case NodeKind::Connector:
-        added = transaction.getConnectors().add(
-            std::unique_ptr<TConnector>(static_cast<TConnector *>(made.release())));
-        break;
-    case NodeKind::Transformer:
-        added = transaction.getTransformers().add(
-            std::unique_ptr<TTransformer>(static_cast<TTransformer *>(made.release())));
-        break;
-    }
-    if (!added) {
+    if (!addNode(*currentTransaction(), std::move(made))) {
         // The collection already holds the code and deleted the node: its panel goes too.
         m_panels.erase(node);
         delete panel;

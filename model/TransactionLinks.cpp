@@ -54,6 +54,50 @@ std::vector<TConnectableObject *> nodesInDrawingOrder(TTransaction &transaction)
     return nodes;
 }
 
+namespace
+{
+
+template <class T, class Collection>
+bool addAs(Collection &collection, std::unique_ptr<TConnectableObject> &node)
+{
+    auto *typed = dynamic_cast<T *>(node.get());
+    if (!typed)
+        return false;
+    node.release();
+    return collection.add(std::unique_ptr<T>(typed)) != nullptr;
+}
+
+template <class Collection> bool removeFrom(Collection &collection, const TConnectableObject &node)
+{
+    for (const auto &[code, element] : collection) {
+        if (element.get() == &node) {
+            collection.remove(element.get());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool addNode(TTransaction &transaction, std::unique_ptr<TConnectableObject> node)
+{
+    return addAs<TBusinessObject>(transaction.getBusinessObjects(), node)
+        || addAs<TConditionalObject>(transaction.getConditionalObjects(), node)
+        || addAs<TConnector>(transaction.getConnectors(), node)
+        || addAs<TTransformer>(transaction.getTransformers(), node)
+        || addAs<TTextObject>(transaction.getTextObjects(), node);
+}
+
+bool removeNode(TTransaction &transaction, const TConnectableObject &node)
+{
+    return removeFrom(transaction.getBusinessObjects(), node)
+        || removeFrom(transaction.getConditionalObjects(), node)
+        || removeFrom(transaction.getConnectors(), node)
+        || removeFrom(transaction.getTransformers(), node)
+        || removeFrom(transaction.getTextObjects(), node);
+}
+
 TConnection *makeLink(TConnectableObject &from, TConnectableObject &to, bool attachment)
 {
     auto forwardDirection = attachment ? TConnection::Attachment : TConnection::Forward;

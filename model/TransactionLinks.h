@@ -8,6 +8,7 @@
 
 #include "model/OBJTransaction.h"
 
+#include <memory>
 #include <vector>
 
 class TConnection;
@@ -15,6 +16,12 @@ class TConnection;
 // The nodes of the five kinds, kind by kind (business objects, conditional objects,
 // connectors, transformers, text notes), each kind in code order.
 std::vector<TConnectableObject *> nodesInDrawingOrder(TTransaction &transaction);
+
+// Takes node into the collection of its kind; false (and node deleted) when that collection
+// already holds its code or node is of no kind a transaction holds.
+bool addNode(TTransaction &transaction, std::unique_ptr<TConnectableObject> node);
+// Removes node from its collection, which deletes it; false when the transaction holds it not.
+bool removeNode(TTransaction &transaction, const TConnectableObject &node);
 
 // The link from from (where the drag started) to to: a forward connection (direction 1, or 3
 // for an attachment) held by from and a reverse one (0, or 3) held by to, both silver, each

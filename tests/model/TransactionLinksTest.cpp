@@ -87,3 +87,32 @@ TEST_F(TransactionLinksTest, BusinessObjectWithoutFieldsOrForwardLinksStaysSilve
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TransactionLinksTest, NodeWhoseCodeIsTakenIsRefusedAndFreed)
+{
+    node<TBusinessObject>("1", "A");
+    int alive = TPersistentEx::liveCount();
+    auto clash = std::make_unique<TBusinessObject>();
+    clash->setCode("1");
+
+    EXPECT_FALSE(addNode(transaction, std::move(clash)));
+    EXPECT_EQ(TPersistentEx::liveCount(), alive);
+    EXPECT_EQ(transaction.getBusinessObjects().size(), 1u);
+}
+
+TEST_F(TransactionLinksTest, NodesGoIntoAndOutOfTheCollectionOfTheirKind)
+{
+    auto note = std::make_unique<TTextObject>();
+    note->setCode("N");
+    TTextObject *raw = note.get();
+    ASSERT_TRUE(addNode(transaction, std::move(note)));
+    EXPECT_EQ(transaction.getTextObjects().find("N"), raw);
+
+    EXPECT_TRUE(removeNode(transaction, *raw));
+    EXPECT_TRUE(transaction.getTextObjects().empty());
+}
+
+} // namespace
