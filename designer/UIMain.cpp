@@ -410,8 +410,11 @@ void TfrmMain::Save1Click()
     if (!path)
         return;
     m_saveFileName = *path;
-    if (TTransaction *transaction = m_editor ? m_editor->currentTransaction() : nullptr)
-        writeTransactionFile(*transaction, *path);
+    TTransaction *transaction = m_editor ? m_editor->currentTransaction() : nullptr;
+    if (!transaction)
+        return;
+    m_editor->storeNodeGeometry();
+    writeTransactionFile(*transaction, *path);
 }
 
 void TfrmMain::Exit1Click()

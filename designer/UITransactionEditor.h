@@ -56,6 +56,9 @@ public:
 
     // The transaction of the selected tab; null while there is no tab.
     TTransaction *currentTransaction() const;
+    // Every panel's place goes back into its node. A move by the caption bar alone reaches
+    // the node only at the next resize or tab change, so a save calls this first.
+    void storeNodeGeometry();
     int transactionCount() const { return static_cast<int>(m_transactions.size()); }
     TColor canvasColor() const { return m_canvasColor; }
 
@@ -168,7 +171,6 @@ private:
     void placePanel(NodePanel *panel, int left, int height, int width, int top);
     void addNodeChildren(NodePanel *panel, bool newNode);
     void applyPinnedLook(NodePanel *panel);
-    void storeNodeGeometry();
     void rebuildCanvas();
     void freeCanvasControls();
     void showNodePanels(TTransaction &transaction);

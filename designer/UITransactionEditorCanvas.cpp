@@ -576,7 +576,6 @@ void TfrmTransactionEditor::ObjectPanelMouseUp(NodePanel *panel, QMouseEvent *ev
         endConnectionDrag(panel->mapTo(ScrollBox1, event->position().toPoint()));
 }
 
-// Every panel's place goes back into its node before the canvas shows another tab.
 void TfrmTransactionEditor::storeNodeGeometry()
 {
     for (const auto &[node, panel] : m_panels)

@@ -1,6 +1,11 @@
 #include "designer/UIMain.h"
 
+#include "designer/EditorCanvas.h"
+#include "designer/NodePanel.h"
+#include "designer/TransactionFile.h"
+#include "designer/UIObjectToolBar.h"
 #include "designer/UITransactionEditor.h"
+#include "tests/designer/CanvasMouse.h"
 #include "model/OBJTransaction.h"
 #include "tests/designer/DesignerFixture.h"
 
@@ -8,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -167,6 +173,34 @@ TEST_F(FileCommandsTest, SavedTransactionOpensAgainByteForByte)
     EXPECT_EQ(prompts->fileDialogs()[1].caption, "");
     EXPECT_EQ(prompts->fileDialogs()[2].caption, "Save Transaction");
     EXPECT_EQ(prompts->fileDialogs()[2].initialPath, path);
+}
+
+TEST_F(FileCommandsTest, SaveKeepsWhereAPanelWasMovedByItsCaption)
+{
+    std::string path = filePath("moved.txn");
+    window->aNewTransaction->trigger();
+    QTest::mouseClick(
+        existingObjectToolbar()->button(TfrmObjectToolbar::BusinessObject), Qt::LeftButton);
+    dragOnCanvas(editor().ScrollBox1, editor().ScrollBox1, QPoint(40, 40), QPoint(240, 120));
+    auto *panel = editor().ScrollBox1->findChild<NodePanel *>();
+    ASSERT_NE(panel, nullptr);
+    // A drag by the caption bar: the panel follows the mouse's global position.
+    QPoint grip(30, 5);
+    sendMouse(panel, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip),
+        QPointF(panel->mapToGlobal(grip) + QPoint(100, 150)), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &move);
+    sendMouse(panel, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(panel->pos(), QPoint(140, 190));
+
+    prompts->answerFile(path);
+    window->Save1->trigger();
+    std::unique_ptr<TTransaction> saved = readTransactionFile(path);
+
+    ASSERT_EQ(saved->getBusinessObjects().size(), 1u);
+    const TBusinessObject &node = *saved->getBusinessObjects().begin()->second;
+    EXPECT_EQ(QPoint(node.getLeft(), node.getTop()), QPoint(140, 190));
 }
 
 TEST_F(FileCommandsTest, CancelledDialogsChangeNothing)
