@@ -1,10 +1,12 @@
 #include "designer/CanvasPictures.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -87,9 +89,7 @@ void drawLink(QPainter &painter)
     painter.drawPolygon(QPolygonF({ { 24, 21 }, { 18, 19 }, { 22, 15 } }));
 }
 
-} // namespace
-
-QPixmap toolPicture(int imageIndex)
+QPixmap drawnToolPicture(int imageIndex)
 {
     return drawn(32, [imageIndex](QPainter &painter) {
         switch (imageIndex) {
@@ -111,6 +111,19 @@ QPixmap toolPicture(int imageIndex)
             return;
         }
     });
+}
+
+} // namespace
+
+QPixmap toolPicture(int imageIndex)
+{
+    // Each picture is drawn once: every panel of a kind carries the same icon, and a canvas
+    // holds hundreds of panels. Kept as images, which need no running application.
+    static std::map<int, QImage> pictures;
+    auto found = pictures.find(imageIndex);
+    if (found == pictures.end())
+        found = pictures.emplace(imageIndex, drawnToolPicture(imageIndex).toImage()).first;
+    return QPixmap::fromImage(found->second);
 }
 
 QPixmap nodeIcon(NodeKind kind)
