@@ -95,8 +95,10 @@ Connection::ReadOutcome Connection::readRequest(std::vector<std::string> &string
 // deadline; false when that has passed already.
 bool Connection::waitForMore(std::chrono::steady_clock::time_point deadline)
 {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    // Rounded up, so a wait cut short by the deadline never ends before it (and is then
+    // reported as overdue, not idle).
+    auto left
+        = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0)
         return false;
     m_willBlock();
