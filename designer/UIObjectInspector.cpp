@@ -43,7 +43,6 @@ const char *const ClientId = "Lumivar";
 const char *const HiddenValue = "*********";
 const char *const NameCharacters = ":./ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_";
 constexpr int DragDistance = 5; // pixels the mouse moves before a drag begins
-constexpr RgbColor Lime { 0, 255, 0 };
 constexpr RgbColor Red { 255, 0, 0 };
 
 // Set while an inspector exchanges with the server on the main window's one socket. Window
@@ -920,14 +919,8 @@ void TfrmObjectInspector::dropField(PropertyItem &row, const TConnectorObjectFie
 // every field has a value, red otherwise.
 void TfrmObjectInspector::bind(TBusinessObject &businessObject, TConnector &connector)
 {
-    RgbColor colour = Lime;
     bool anySet = false;
-    for (const auto &[code, field] : businessObject.getFields()) {
-        if (field->getValue().empty())
-            colour = Red;
-        else
-            anySet = true;
-    }
+    RgbColor colour = fieldValuesColor(businessObject, anySet);
     if (businessObject.getConnections().findByName(connector.getName())) {
         for (const auto &[code, connection] : businessObject.getConnections()) {
             if (connection->getDirection() == TConnection::Forward && !anySet)

@@ -167,11 +167,7 @@ void renameNode(TTransaction &transaction, TConnectableObject &node, const std::
     node.setName(name);
 }
 
-namespace
-{
-
-// The colour of a business object's links to connectors, before any forward link counts.
-RgbColor fieldsColor(const TBusinessObject &object, bool &anySet)
+RgbColor fieldValuesColor(const TBusinessObject &object, bool &anySet)
 {
     RgbColor color = Lime;
     anySet = false;
@@ -181,17 +177,17 @@ RgbColor fieldsColor(const TBusinessObject &object, bool &anySet)
         else
             anySet = true;
     }
-    return anySet ? color : NodeColors::Silver;
+    return color;
 }
-
-} // namespace
 
 bool recolorBindings(TTransaction &transaction)
 {
     bool changed = false;
     for (const auto &[code, object] : transaction.getBusinessObjects()) {
         bool anySet = false;
-        RgbColor color = fieldsColor(*object, anySet);
+        RgbColor color = fieldValuesColor(*object, anySet);
+        if (!anySet)
+            color = NodeColors::Silver;
         for (const auto &[connectionCode, connection] : object->getConnections()) {
             if (!dynamic_cast<TConnector *>(connection->getToObject()))
                 continue;

@@ -53,6 +53,10 @@ void removeConnections(const std::vector<HeldConnection> &connections);
 // The node takes name, and so does every connection whose far end it is.
 void renameNode(TTransaction &transaction, TConnectableObject &node, const std::string &name);
 
+// The colour of a business object's fields: lime while every field holds a value, red when one
+// is empty (lime for no fields). anySet tells whether any field holds one.
+RgbColor fieldValuesColor(const TBusinessObject &object, bool &anySet);
+
 // Colours each business object's links to connectors: lime while all fields hold a value, red
 // when one is empty, silver when none holds one but red from its first forward link to a
 // connector on. Both connections of a link take the colour. True when any colour changed.
