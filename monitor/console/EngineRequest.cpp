@@ -81,7 +81,7 @@ void EngineRequest::Request(SocketMsg &msg)
         throw std::runtime_error("EngineRequest::Request() - missing sysRequest parameter");
     if (m_exchanging)
         throw std::runtime_error("EngineRequest::Request() - another request is in progress");
-    showBusy();
+    m_focusBeforeExchange = QApplication::focusWidget();
     msg.set("sysClientId", "Kestrow");
     msg.set("sysReply", "True");
     msg.set("sysDebug", "True");
@@ -100,21 +100,29 @@ void EngineRequest::SendRequest(SocketMsg &msg)
     Request(msg);
 }
 
-// On a socket error the busy display stays as it is: the next exchange that completes
-// restores it, and the host field stays usable for a reconnect.
+// The busy display goes up once the exchange has to be waited for. An exchange that ends
+// before the GUI thread gets back to its event loop is never on screen, and switching the
+// working controls off and on again around each one was most of what a refresh cost.
+// On a socket error the busy display stays on: the next exchange that completes restores
+// the idle one, and the host field stays usable for a reconnect.
 void EngineRequest::exchange(SocketMsg &msg)
 {
     m_exchanging = true;
+    m_busyShown = false;
     try {
-        runWhileWaiting([this, &msg] {
-            m_socket->open();
-            m_socket->send(msg);
-            msg.clear();
-            m_socket->receive(msg);
-            m_socket->close();
-        });
+        runWhileWaiting(
+            [this, &msg] {
+                m_socket->open();
+                m_socket->send(msg);
+                msg.clear();
+                m_socket->receive(msg);
+                m_socket->close();
+            },
+            [this] { showBusy(); });
     } catch (...) {
         m_exchanging = false;
+        if (!m_busyShown)
+            showBusy();
         throw;
     }
     m_exchanging = false;
@@ -122,7 +130,7 @@ void EngineRequest::exchange(SocketMsg &msg)
 
 void EngineRequest::showBusy()
 {
-    m_focusBeforeExchange = QApplication::focusWidget();
+    m_busyShown = true;
     m_dialog.Animator1->show();
     m_dialog.StatusBar1->showMessage(toQString(BusyText));
     m_dialog.DisableAll();

@@ -130,6 +130,7 @@ private:
     std::unique_ptr<SocketObj> m_socket;
     SocketMsg m_message;
     bool m_exchanging = false;
+    bool m_busyShown = false; // the busy display is up for the exchange under way
     QPointer<QWidget> m_focusBeforeExchange; // disabling moves the focus; it is put back
 };
 

@@ -78,7 +78,7 @@ WaitingWorker &waitingWorker()
 
 } // namespace
 
-void runWhileWaiting(const std::function<void()> &work)
+void runWhileWaiting(const std::function<void()> &work, const std::function<void()> &beforeWaiting)
 {
     if (!QCoreApplication::instance()) {
         work();
@@ -113,8 +113,16 @@ void runWhileWaiting(const std::function<void()> &work)
          && std::chrono::steady_clock::now() < spinEnd;)
         std::this_thread::yield();
     std::unique_lock lock(mutex);
+    // beforeWaiting's error is raised once the work has ended: the work uses this frame.
+    std::exception_ptr waitingFailure;
     if (!finished.wait_for(lock, QuickWork, [&done] { return done; })) {
         lock.unlock();
+        try {
+            if (beforeWaiting)
+                beforeWaiting();
+        } catch (...) {
+            waitingFailure = std::current_exception();
+        }
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         lock.lock();
         finished.wait(lock, [&done] { return done; });
@@ -124,4 +132,6 @@ void runWhileWaiting(const std::function<void()> &work)
         ownThread.join();
     if (failure)
         std::rethrow_exception(failure);
+    if (waitingFailure)
+        std::rethrow_exception(waitingFailure);
 }

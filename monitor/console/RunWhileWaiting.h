@@ -7,7 +7,10 @@
 // Work that ends within a few milliseconds is waited for without the loop, which costs more
 // than such work. The work runs on one kept thread (its own thread when that one is busy).
 // The work must not touch widgets. An exception it raises is raised again on the GUI thread.
+// beforeWaiting, when given, runs on the GUI thread once the work turns out not to be quick,
+// just before the loop starts: what it puts up is what the window shows while waiting.
 
 #include <functional>
 
-void runWhileWaiting(const std::function<void()> &work);
+void runWhileWaiting(
+    const std::function<void()> &work, const std::function<void()> &beforeWaiting = {});

@@ -75,7 +75,16 @@ void ServletPage::showServlets(const std::vector<HostGroup> &hosts, bool expand)
             setNodeImage(new QTreeWidgetItem(host, { toQString(servlet) }), 0, m_images);
     }
     if (expand)
-        tree->expandAll();
+        expandEveryNode();
+}
+
+// Node by node, not by expandAll: while the refilled tree is not laid out yet an expansion is
+// only recorded, and the tree is laid out once, when it is next drawn. expandAll lays it out
+// at once, and every run-status picture set afterwards would then measure its row again.
+void ServletPage::expandEveryNode()
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setExpanded(true);
 }
 
 std::vector<QTreeWidgetItem *> ServletPage::servletNodes() const

@@ -69,6 +69,8 @@ public:
     HtmlGrid *configGrid = nullptr;
 
 private:
+    void expandEveryNode();
+
     const QList<QPixmap> &m_images;
     ServletEntry m_configServlet;
 };

@@ -201,26 +201,46 @@ struct ActiveClickCase {
 class ClickInActiveWindow : public EngineOptionsTest,
                             public testing::WithParamInterface<ActiveClickCase>
 {
+protected:
+    QCheckBox *box() const { return dialog.*GetParam().box; }
+
+    void clickTheBox()
+    {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.PageControl1->setCurrentWidget(dialog.TabSheet2);
+        dialog.Edit2->setText(QStringLiteral("ops@example.org"));
+        dialog.CheckBox4->setChecked(GetParam().box != &TPagesDlg::CheckBox4);
+        box()->setFocus(Qt::MouseFocusReason);
+
+        // On the indicator: a box laid out across the page is wider than its text.
+        QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(8, box()->height() / 2));
+    }
 };
 
 } // namespace
 
 TEST_P(ClickInActiveWindow, SendsOnlyTheClickedOption)
 {
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    dialog.PageControl1->setCurrentWidget(dialog.TabSheet2);
-    dialog.Edit2->setText(QStringLiteral("ops@example.org"));
-    dialog.CheckBox4->setChecked(GetParam().box != &TPagesDlg::CheckBox4);
-    QCheckBox *box = dialog.*GetParam().box;
-    box->setFocus(Qt::MouseFocusReason);
-
-    // On the indicator: a box laid out across the page is wider than its text.
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    clickTheBox();
 
     EXPECT_EQ(sentOptions(), GetParam().sent);
     EXPECT_EQ(dialog.CheckBox4->isChecked(), GetParam().mailTicked);
-    EXPECT_EQ(QApplication::focusWidget(), box) << "the focus goes back to the clicked box";
+    EXPECT_EQ(QApplication::focusWidget(), box()) << "the focus goes back to the clicked box";
+}
+
+// A reply that has to be waited for puts the busy display up: disabling the clicked box moves
+// the focus on (through the address field, which must not untick "E-mail on failure"), and
+// the idle display puts it back.
+TEST_P(ClickInActiveWindow, SlowReplySendsOnlyTheClickedOptionToo)
+{
+    server->setDefaultReply(ScriptedReply::message({}).after(100ms));
+    clickTheBox();
+
+    EXPECT_EQ(prompts->texts(), std::vector<std::string> {});
+    EXPECT_EQ(sentOptions(), GetParam().sent);
+    EXPECT_EQ(dialog.CheckBox4->isChecked(), GetParam().mailTicked);
+    EXPECT_EQ(QApplication::focusWidget(), box()) << "the focus goes back to the clicked box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ClickInActiveWindow,

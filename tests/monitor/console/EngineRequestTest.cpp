@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
@@ -250,4 +251,93 @@ TEST_F(EngineRequestTest, ReplyLaterThanTheWaitReadsAsEmptyWithoutABox)
     EXPECT_EQ(dialog.Button6->text(), QStringLiteral("Start Engine"));
     EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Halted since "));
     EXPECT_EQ(dialog.Label4->text(), QString());
+}
+
+namespace
+{
+
+class IdleAfterTheExchange;
+
+// The idle display after an exchange that completes, whatever the console showed before.
+struct IdleCase {
+    const char *name;
+    std::function<void(IdleAfterTheExchange &)> before;
+    SocketMsg reply;
+    std::vector<std::string> boxes;
+};
+
+class IdleAfterTheExchange : public EngineRequestTest, public testing::WithParamInterface<IdleCase>
+{
+public:
+    using EngineRequestTest::dialog;
+    using EngineRequestTest::server;
+};
+
+} // namespace
+
+TEST_P(IdleAfterTheExchange, EnablesEveryWorkingControlAndTakesTheBusyDisplayDown)
+{
+    EngineRequest &request = makeRequestLayer();
+    GetParam().before(*this);
+    server->script(GetParam().reply);
+    std::vector<bool> statesAtTheBox;
+    prompts->onBox(
+        [this, &statesAtTheBox](const PromptRecord &) { statesAtTheBox = enabledStates(); });
+
+    request.UnlockConsole();
+
+    EXPECT_EQ(prompts->texts(), GetParam().boxes);
+    if (!GetParam().boxes.empty()) {
+        EXPECT_EQ(statesAtTheBox, std::vector<bool>(15, true))
+            << "the box shows over an idle console";
+    }
+    EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
+    EXPECT_FALSE(dialog.Animator1->isVisible());
+    EXPECT_EQ(dialog.StatusBar1->currentMessage(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, IdleAfterTheExchange,
+    testing::Values(
+        IdleCase { "Disconnected", [](IdleAfterTheExchange &t) { t.dialog.DisableAll(); },
+            { { "sysResultStatus", "0" } }, {} },
+        IdleCase { "RefusedByTheEngine", [](IdleAfterTheExchange &) {},
+            { { "sysResultStatus", "-1" }, { "sysResultString", "locked" } },
+            { "EngineRequest::Request() - locked" } },
+        // The failed exchange leaves the busy display on; the engine is then found again.
+        IdleCase { "SocketFailure",
+            [](IdleAfterTheExchange &t) {
+                std::unique_ptr<ScriptedServer> gone
+                    = std::exchange(t.server, startShortPortServer());
+                gone->stop();
+                EXPECT_THROW(engineRequest()->UnlockConsole(), SocketError);
+                ASSERT_TRUE(t.dialog.Animator1->isVisible());
+                t.dialog.ClientSocket1.setPort(t.server->port());
+            },
+            { { "sysResultStatus", "0" } }, {} }),
+    rowName);
+
+// One slow run-status reply in the middle of a listing: the busy display is up while it is
+// waited for, and the listing ends idle.
+TEST_F(EngineRequestTest, BusyWhileOneExchangeOfAListingWaits)
+{
+    EngineRequest &request = makeRequestLayer();
+    server->script(SocketMsg { { "Connector0", "A" }, { "HostName0", "h1" }, { "Connector1", "B" },
+        { "HostName1", "h1" } });
+    server->script(SocketMsg { { "sysRunStatus", "Running" } });
+    server->script(ScriptedReply::message({ { "sysRunStatus", "Running" } }).after(300ms));
+    std::vector<bool> statesShown;
+    bool animationShown = false;
+    // Runs inside the first exchange that has to be waited for.
+    QTimer::singleShot(0, &dialog, [&] {
+        statesShown = enabledStates();
+        animationShown = dialog.Animator1->isVisible();
+    });
+
+    request.ListConnectors();
+
+    EXPECT_EQ(statesShown, std::vector<bool>(15, false));
+    EXPECT_TRUE(animationShown);
+    EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
+    EXPECT_FALSE(dialog.Animator1->isVisible());
+    EXPECT_EQ(dialog.StatusBar1->currentMessage(), QString());
 }

@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace
 {
@@ -89,6 +93,30 @@ TEST_F(ServletViewsTest, EachTreeFollowsItsOwnCollapseFlag)
     EXPECT_FALSE(dialog.TreeList2->topLevelItem(0)->isExpanded());
     EXPECT_FALSE(dialog.TreeList2->topLevelItem(1)->isExpanded());
     EXPECT_TRUE(dialog.TreeList3->topLevelItem(0)->isExpanded());
+}
+
+// The refilled tree is laid out after its status pictures are set: each row, shown expanded,
+// has the height its picture gives, as when the tree is laid out again, and no less than
+// a picture's height where there is one.
+TEST_F(ServletViewsTest, RefilledRowsFitTheirPictures)
+{
+    listConnectors({ Running, SocketMsg {}, Running }); // h1{A:0,C:-1} h2{B:0}
+    QTreeWidget *tree = dialog.TreeList2;
+    auto rowHeights = [tree] {
+        std::vector<int> heights;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            heights.push_back(tree->visualItemRect(*it).height());
+        return heights;
+    };
+
+    std::vector<int> refilled = rowHeights();
+    tree->doItemsLayout();
+
+    EXPECT_EQ(refilled, rowHeights());
+    EXPECT_EQ(std::count(refilled.begin(), refilled.end(), 0), 0) << "a row is not shown";
+    int picture = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    EXPECT_GE(tree->visualItemRect(findNode(tree, "A")).height(), picture);
+    EXPECT_GE(tree->visualItemRect(findNode(tree, "B")).height(), picture);
 }
 
 TEST_F(ServletViewsTest, HostClickHidesTheGridsAndSendsNothing)
