@@ -1,5 +1,6 @@
 #include "monitor/console/RuntimeConsole.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/StatusPage.h"
 #include "widgets/HtmlGrid.h"
 #include "platform/qt/SlotGuard.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -89,7 +89,8 @@ void TPagesDlg::connectOptionBoxes()
 std::vector<QWidget *> TPagesDlg::workingControls() const
 {
     return { Button6, Button1, CancelBtn, HelpBtn, CheckBox1, CheckBox2, CheckBox3, CheckBox4,
-        CheckBox5, CheckBox6, Edit2, Edit1, AdvStringGrid3, Label7, Label26 };
+        CheckBox5, CheckBox6, Edit2, Edit1, AdvStringGrid3, configurationPage->Label7,
+        statusPage->Label26 };
 }
 
 void TPagesDlg::EnableAll()

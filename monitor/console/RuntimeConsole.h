@@ -1,8 +1,9 @@
 #pragma once
 
 // The monitor's console: a dialog of six pages that stays open, modal, for the working life
-// of the program. Its controls keep their legacy names (also as objectName) because the
-// request layer writes engine replies straight into them. It owns the client socket the
+// of the program. Every control carries its legacy name as objectName; the controls the
+// request layer writes engine replies into, and those the tests reach, are also members here
+// under that name (the rest live only on their pages). It owns the client socket the
 // request layer talks through, the status pictures and the form storage of the host and
 // port texts. It neither creates nor deletes the request layer except when connecting.
 // Every handler runs inside the slot guard; a handler that would send a request does nothing
@@ -166,24 +167,15 @@ public:
     QWidget *TabSheet10 = nullptr;
     QWidget *TabSheet9 = nullptr;
 
-    QLabel *Label1 = nullptr;
     QLabel *Label3 = nullptr;
-    QLabel *Label5 = nullptr;
     QLabel *Label4 = nullptr;
-    QLabel *Label2 = nullptr;
     QLabel *Label16 = nullptr;
-    QLabel *Label12 = nullptr;
     QLabel *Label14 = nullptr;
-    QLabel *Label13 = nullptr;
     QLabel *Label15 = nullptr;
     QLabel *Image2 = nullptr;
-    QLabel *Label26 = nullptr;
     QPushButton *Button6 = nullptr;
-    QLabel *Image4 = nullptr;
 
-    QLabel *StaticText2 = nullptr;
     QLineEdit *MaskEdit2 = nullptr;
-    QLabel *StaticText3 = nullptr;
     QLineEdit *MaskEdit3 = nullptr;
     QCheckBox *CheckBox6 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
@@ -193,7 +185,6 @@ public:
     QLineEdit *Edit2 = nullptr;
     QCheckBox *CheckBox5 = nullptr;
     QLineEdit *Edit1 = nullptr;
-    QLabel *Label7 = nullptr;
     ModelViews *PageControl4 = nullptr;
     QWidget *TabSheet12 = nullptr;
     QWidget *TabSheet13 = nullptr;
@@ -201,23 +192,16 @@ public:
     HtmlGrid *AdvStringGrid3 = nullptr;
 
     QTreeWidget *TreeList4 = nullptr;
-    QTabWidget *PageControl5 = nullptr;
-    QWidget *TabSheet8 = nullptr;
-    QWidget *TabSheet15 = nullptr;
     HtmlGrid *AdvStringGrid5 = nullptr;
     HtmlGrid *AdvStringGrid4 = nullptr;
 
     QTreeWidget *TreeList2 = nullptr;
     QTabWidget *PageControl2 = nullptr;
-    QWidget *TabSheet16 = nullptr;
     QWidget *TabSheet3 = nullptr;
     HtmlGrid *AdvStringGrid6 = nullptr;
     HtmlGrid *AdvStringGrid2 = nullptr;
 
     QTreeWidget *TreeList3 = nullptr;
-    QTabWidget *PageControl3 = nullptr;
-    QWidget *TabSheet17 = nullptr;
-    QWidget *TabSheet6 = nullptr;
     HtmlGrid *AdvStringGrid7 = nullptr;
     HtmlGrid *AdvStringGrid1 = nullptr;
 

@@ -74,29 +74,20 @@ void TPagesDlg::nameStatusControls()
 {
     const StatusPage &page = *statusPage;
     TabSheet1 = statusPage;
-    Label1 = page.Label1;
     Label3 = page.Label3;
-    Label5 = page.Label5;
     Label4 = page.Label4;
-    Label2 = page.Label2;
     Label16 = page.Label16;
-    Label12 = page.Label12;
     Label14 = page.Label14;
-    Label13 = page.Label13;
     Label15 = page.Label15;
     Image2 = page.Image2;
-    Label26 = page.Label26;
     Button6 = page.Button6;
-    Image4 = page.Image4;
 }
 
 void TPagesDlg::nameConfigurationControls()
 {
     const ConfigurationPage &page = *configurationPage;
     TabSheet2 = configurationPage;
-    StaticText2 = page.StaticText2;
     MaskEdit2 = page.MaskEdit2;
-    StaticText3 = page.StaticText3;
     MaskEdit3 = page.MaskEdit3;
     CheckBox6 = page.CheckBox6;
     CheckBox1 = page.CheckBox1;
@@ -106,7 +97,6 @@ void TPagesDlg::nameConfigurationControls()
     Edit2 = page.Edit2;
     CheckBox5 = page.CheckBox5;
     Edit1 = page.Edit1;
-    Label7 = page.Label7;
     PageControl4 = page.PageControl4;
     TabSheet12 = page.PageControl4->TabSheet12;
     TabSheet13 = page.PageControl4->TabSheet13;
@@ -121,9 +111,6 @@ namespace
 struct ServletControlNames {
     QWidget *&sheet;
     QTreeWidget *&tree;
-    QTabWidget *&details;
-    QWidget *&statusSheet;
-    QWidget *&configSheet;
     HtmlGrid *&statusGrid;
     HtmlGrid *&configGrid;
 };
@@ -132,9 +119,6 @@ void nameServletPage(ServletPage *page, const ServletControlNames &names)
 {
     names.sheet = page;
     names.tree = page->tree;
-    names.details = page->details;
-    names.statusSheet = page->statusSheet;
-    names.configSheet = page->configSheet;
     names.statusGrid = page->statusGrid;
     names.configGrid = page->configGrid;
 }
@@ -143,15 +127,11 @@ void nameServletPage(ServletPage *page, const ServletControlNames &names)
 
 void TPagesDlg::nameServletControls()
 {
-    nameServletPage(nodePage,
-        { TabSheet7, TreeList4, PageControl5, TabSheet8, TabSheet15, AdvStringGrid5,
-            AdvStringGrid4 });
-    nameServletPage(connectorPage,
-        { TabSheet4, TreeList2, PageControl2, TabSheet16, TabSheet3, AdvStringGrid6,
-            AdvStringGrid2 });
-    nameServletPage(transformerPage,
-        { TabSheet10, TreeList3, PageControl3, TabSheet17, TabSheet6, AdvStringGrid7,
-            AdvStringGrid1 });
+    nameServletPage(nodePage, { TabSheet7, TreeList4, AdvStringGrid5, AdvStringGrid4 });
+    nameServletPage(connectorPage, { TabSheet4, TreeList2, AdvStringGrid6, AdvStringGrid2 });
+    nameServletPage(transformerPage, { TabSheet10, TreeList3, AdvStringGrid7, AdvStringGrid1 });
+    PageControl2 = connectorPage->details;
+    TabSheet3 = connectorPage->configSheet;
 }
 
 void TPagesDlg::createBottomPanel()

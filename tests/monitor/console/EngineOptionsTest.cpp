@@ -176,6 +176,7 @@ TEST_F(EngineOptionsTest, EnteringTheAddressUnticksMailAndSendsOnlyTheFlag)
     dialog.CheckBox4->setChecked(true);
     dialog.PageControl1->setCurrentWidget(dialog.TabSheet2);
     dialog.CheckBox4->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 

@@ -309,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Before, IdleAfterTheExchange,
                 std::unique_ptr<ScriptedServer> gone
                     = std::exchange(t.server, startShortPortServer());
                 gone->stop();
+                ASSERT_NE(engineRequest(), nullptr);
                 EXPECT_THROW(engineRequest()->UnlockConsole(), SocketError);
                 ASSERT_TRUE(t.dialog.Animator1->isVisible());
                 t.dialog.ClientSocket1.setPort(t.server->port());

@@ -39,6 +39,13 @@ inline FailedTransRow failedLine(
 class RecoveryFixture : public ViewsFixture
 {
 protected:
+    void SetUp() override
+    {
+        ViewsFixture::SetUp();
+        ASSERT_NE(dialog.Form3, nullptr);
+        ASSERT_NE(dialog.Form2, nullptr);
+    }
+
     TForm3 &form3() { return *dialog.Form3; }
     TForm2 &form2() { return *dialog.Form2; }
 

@@ -136,15 +136,18 @@ TEST_F(ModelViewsTest, ProcessTreeFollowsTheUsersLastExpandOrCollapse)
     engineRequest()->ListBizProcs();
     EXPECT_EQ(treeOutline(dialog.TreeList1), "Orders{Validate,Ship} Billing{}");
     QTreeWidgetItem *orders = dialog.TreeList1->topLevelItem(0);
+    ASSERT_NE(orders, nullptr);
     EXPECT_TRUE(orders->isExpanded());
 
     orders->setExpanded(false);
     server->script(processes);
     engineRequest()->ListBizProcs();
+    ASSERT_GT(dialog.TreeList1->topLevelItemCount(), 0);
     EXPECT_FALSE(dialog.TreeList1->topLevelItem(0)->isExpanded());
 
     dialog.TreeList1->topLevelItem(0)->setExpanded(true);
     server->script(processes);
     engineRequest()->ListBizProcs();
+    ASSERT_GT(dialog.TreeList1->topLevelItemCount(), 0);
     EXPECT_TRUE(dialog.TreeList1->topLevelItem(0)->isExpanded());
 }

@@ -63,6 +63,7 @@ TEST_F(MonitorPagesTest, ConnectFillsEveryPageAndTheActionsChangeTheEngine)
     capture(dialog.TabSheet2, "2-configuration-processes");
 
     for (ServletPage *page : { dialog.nodePage, dialog.connectorPage, dialog.transformerPage }) {
+        ASSERT_FALSE(page->servletNodes().empty()) << toStdString(page->objectName());
         QTreeWidgetItem *servlet = page->servletNodes().front();
         clickNode(page->tree, servlet);
         EXPECT_FALSE(page->statusGrid->isHidden()) << toStdString(page->objectName());
@@ -90,6 +91,7 @@ TEST_F(MonitorPagesTest, RunAndHaltChangeTheServletsPicture)
     ASSERT_NE(engine.port(), 0) << "the stand-in engine did not start";
     connectToEngine();
     ServletPage &page = *dialog.connectorPage;
+    ASSERT_FALSE(page.servletNodes().empty());
     QTreeWidgetItem *servlet = page.servletNodes().front();
     clickNode(page.tree, servlet);
     auto openPopup = [&] {

@@ -72,6 +72,7 @@ TEST_F(ServletViewsTest, ConnectorsAreSortedAndAskedForTheirStatusInTreeOrder)
     EXPECT_EQ(sent[1].value("sysServletName") + "@" + sent[1].value("sysServletHostName"), "A@h1");
     EXPECT_EQ(sent[2].value("sysServletName") + "@" + sent[2].value("sysServletHostName"), "C@h1");
     EXPECT_EQ(sent[3].value("sysServletName") + "@" + sent[3].value("sysServletHostName"), "B@h2");
+    ASSERT_GT(dialog.TreeList2->topLevelItemCount(), 0);
     EXPECT_TRUE(dialog.TreeList2->topLevelItem(0)->isExpanded());
 }
 
@@ -85,11 +86,14 @@ TEST_F(ServletViewsTest, EachTreeFollowsItsOwnCollapseFlag)
 {
     listConnectors();
     listTransformers();
+    ASSERT_GT(dialog.TreeList2->topLevelItemCount(), 0);
     dialog.TreeList2->topLevelItem(0)->setExpanded(false);
 
     listConnectors();
     listTransformers();
 
+    ASSERT_EQ(dialog.TreeList2->topLevelItemCount(), 2);
+    ASSERT_GT(dialog.TreeList3->topLevelItemCount(), 0);
     EXPECT_FALSE(dialog.TreeList2->topLevelItem(0)->isExpanded());
     EXPECT_FALSE(dialog.TreeList2->topLevelItem(1)->isExpanded());
     EXPECT_TRUE(dialog.TreeList3->topLevelItem(0)->isExpanded());
@@ -115,8 +119,11 @@ TEST_F(ServletViewsTest, RefilledRowsFitTheirPictures)
     EXPECT_EQ(refilled, rowHeights());
     EXPECT_EQ(std::count(refilled.begin(), refilled.end(), 0), 0) << "a row is not shown";
     int picture = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
-    EXPECT_GE(tree->visualItemRect(findNode(tree, "A")).height(), picture);
-    EXPECT_GE(tree->visualItemRect(findNode(tree, "B")).height(), picture);
+    for (const char *running : { "A", "B" }) {
+        QTreeWidgetItem *node = findNode(tree, running);
+        ASSERT_NE(node, nullptr) << running;
+        EXPECT_GE(tree->visualItemRect(node).height(), picture) << running;
+    }
 }
 
 TEST_F(ServletViewsTest, HostClickHidesTheGridsAndSendsNothing)
@@ -172,7 +179,9 @@ TEST_F(ServletViewsTest, ClickShowsSortedStatusAndConfigurationRows)
         (GridRows { { "Parameter", "Value" }, { "<b>host</b>", "" }, { "<b>timeout</b>", "30" } }));
     EXPECT_FALSE(dialog.AdvStringGrid2->isHidden());
     EXPECT_FALSE(dialog.AdvStringGrid6->isHidden());
-    EXPECT_EQ(nodeImage(findNode(dialog.TreeList2, "C")), 4);
+    QTreeWidgetItem *clicked = findNode(dialog.TreeList2, "C");
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_EQ(nodeImage(clicked), 4);
 }
 
 TEST_F(ServletViewsTest, NoParametersHideTheConfigurablesGrid)
@@ -218,7 +227,9 @@ TEST_F(ServletViewsTest, HaltSendsTheRunStateThenAsksTheStatus)
     EXPECT_EQ(sent.value("sysState") + " " + sent.value("sysServletName") + "@"
             + sent.value("sysServletHostName"),
         "Halt A@h1");
-    EXPECT_EQ(nodeImage(findNode(dialog.TreeList2, "A")), 4);
+    QTreeWidgetItem *halted = findNode(dialog.TreeList2, "A");
+    ASSERT_NE(halted, nullptr);
+    EXPECT_EQ(nodeImage(halted), 4);
 }
 
 TEST_F(ServletViewsTest, RunActsOnTheTreeTheMenuWasOpenedOn)
@@ -352,6 +363,7 @@ TEST_F(ParameterEditTest, SocketFailureIsShownAndTheCellGoesBack)
 TEST_F(ParameterEditTest, EditAfterTheSelectionMovedGoesToTheGridsServlet)
 {
     QTreeWidgetItem *host = findNode(dialog.TreeList2, "hA");
+    ASSERT_NE(host, nullptr);
     auto *other = new QTreeWidgetItem(host, { QStringLiteral("C2") });
     // A click that fetches nothing (here: no request layer) moves the selection only.
     setEngineRequest(nullptr);

@@ -55,6 +55,7 @@ inline QTreeWidgetItem *findNode(const QTreeWidget *tree, const char *text)
 // Clicks a node as the operator does: selection first, then the click.
 inline void clickNode(QTreeWidget *tree, QTreeWidgetItem *node)
 {
+    ASSERT_NE(node, nullptr) << "no such node to click";
     tree->setCurrentItem(node);
     Q_EMIT tree->itemClicked(node, 0);
 }
@@ -63,4 +64,5 @@ class ViewsFixture : public ConsoleFixture
 {
 protected:
     ViewsFixture() { makeRequestLayer(); }
+    void SetUp() override { ASSERT_NE(engineRequest(), nullptr); }
 };
