@@ -41,6 +41,9 @@ public:
     // Raises std::runtime_error for a message without "sysRequest" (nothing else happens)
     // and passes on the socket's errors (the busy display then stays on). An engine failure
     // ("sysResultStatus" "-1") is shown in a box and otherwise returns normally.
+    // The busy display (animation, status text, working controls off) is up while the reply
+    // is waited for; once the exchange completes the console shows the idle display, with
+    // every working control on, whatever it showed before.
     void Request(SocketMsg &msg);
     // The entry for messages built outside this class.
     void SendRequest(SocketMsg &msg);
