@@ -43,6 +43,7 @@ public:
         if (!m_thread.joinable())
             m_thread = std::thread([this] { serve(); });
         m_job = std::move(job);
+        m_offered.store(true, std::memory_order_release);
         m_wake.notify_all();
         return true;
     }
@@ -60,12 +61,27 @@ private:
             job();
             lock.lock();
             m_job = nullptr;
+            m_offered.store(false, std::memory_order_relaxed);
+            awaitNextJobAwake(lock);
         }
+    }
+
+    // A refresh makes hundreds of exchanges back to back: the next one finds the thread still
+    // running, since waking a sleeping thread can take longer than a short exchange.
+    void awaitNextJobAwake(std::unique_lock<std::mutex> &lock)
+    {
+        lock.unlock();
+        for (auto spinEnd = std::chrono::steady_clock::now() + SpinTime;
+             !m_offered.load(std::memory_order_acquire)
+             && std::chrono::steady_clock::now() < spinEnd;)
+            std::this_thread::yield();
+        lock.lock();
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::function<void()> m_job;
+    std::atomic<bool> m_offered { false }; // a job is waiting: a hint for the spin only
     bool m_stopping = false;
     std::thread m_thread;
 };
