@@ -191,7 +191,8 @@ namespace
 {
 
 // A click the operator makes with the window active and the Configuration page in front,
-// "E-mail on failure" ticked beforehand; the exchange moves the focus off the disabled box.
+// "E-mail on failure" ticked beforehand. An exchange that has to be waited for disables the
+// box and so moves the focus off it.
 struct ActiveClickCase {
     const char *name;
     QCheckBox *TPagesDlg::*box;
