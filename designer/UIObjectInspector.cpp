@@ -255,9 +255,7 @@ void TfrmObjectInspector::closeEvent(QCloseEvent *event)
 
 void TfrmObjectInspector::setGridColor(const QColor &color)
 {
-    QPalette palette = rmInspector1->palette();
-    palette.setColor(QPalette::Base, color);
-    rmInspector1->setPalette(palette);
+    rmInspector1->setBackgroundColor(color);
 }
 
 void TfrmObjectInspector::showCaption(const std::string &servletName)

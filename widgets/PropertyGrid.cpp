@@ -224,6 +224,31 @@ void PropertyGrid::commitEditor()
         m_editorRow->setValue(editorText());
 }
 
+// The viewport and the editors are coloured one by one: under a style sheet (the designer
+// has one for its hints) they keep palettes of their own and do not follow the grid's.
+void PropertyGrid::setBackgroundColor(const QColor &color)
+{
+    m_backgroundColor = color;
+    paintBackground(*this);
+    paintBackground(*viewport());
+    if (m_editor)
+        paintBackground(*m_editor);
+}
+
+void PropertyGrid::paintBackground(QWidget &widget) const
+{
+    if (!m_backgroundColor.isValid())
+        return;
+    QPalette palette = widget.palette();
+    for (QPalette::ColorRole role : { QPalette::Base, QPalette::AlternateBase, QPalette::Window })
+        palette.setColor(role, m_backgroundColor);
+    widget.setPalette(palette);
+    // A line edit drawn under a style sheet fills its panel from the sheet, not its palette.
+    if (qobject_cast<QLineEdit *>(&widget))
+        widget.setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; }").arg(m_backgroundColor.name()));
+}
+
 void PropertyGrid::setImageList(const QList<QPixmap> &pictures)
 {
     m_imageList = pictures;
@@ -254,6 +279,8 @@ void PropertyGrid::openEditor(PropertyItem *row)
     m_editor = editor;
     m_editorRow = row;
     setItemWidget(row, 1, editor);
+    editor->ensurePolished();
+    paintBackground(*editor);
     if (hasFocus())
         editor->setFocus();
     Q_EMIT editorCreated(row, editor);
@@ -325,6 +352,9 @@ QWidget *PropertyGrid::makeTextEditor(PropertyItem &row)
 QWidget *PropertyGrid::makeComplexEditor(PropertyItem &row)
 {
     auto *frame = new QWidget;
+    // Covers the row's own text, which would show through beside the label.
+    frame->setAutoFillBackground(true);
+    frame->setBackgroundRole(QPalette::Base);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

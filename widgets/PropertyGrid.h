@@ -8,6 +8,7 @@
 // write to their row by themselves: commitEditor() does. The grid owns its rows; a row pointer
 // dies with clearRows().
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -104,6 +105,9 @@ public:
     // Takes the editor's text into the current row.
     void commitEditor();
 
+    // The colour behind the rows, the empty area below them and the row editors.
+    void setBackgroundColor(const QColor &color);
+
     void setImageList(const QList<QPixmap> &pictures);
     const QList<QPixmap> &imageList() const { return m_imageList; }
     void setCharacterRule(CharacterRule rule) { m_characterRule = std::move(rule); }
@@ -134,8 +138,10 @@ private:
     QWidget *makeTextEditor(PropertyItem &row);
     QWidget *makeComplexEditor(PropertyItem &row);
     bool filterKeyPress(QKeyEvent *event);
+    void paintBackground(QWidget &widget) const;
 
     QList<QPixmap> m_imageList;
+    QColor m_backgroundColor; // invalid: the style's own
     CharacterRule m_characterRule;
     QPointer<QWidget> m_editor;
     PropertyItem *m_editorRow = nullptr; // the row m_editor edits; owned by the tree

@@ -538,6 +538,58 @@ TEST_F(ObjectInspector, CarriesTheRegularExpressionComponentWithItsOptions)
             | Custom::Normal);
 }
 
+// The grid shows its colour behind every row, the current row's editor and the empty area
+// below the rows alike; only the selected row's name may differ. Kept as
+// ORVANEL_SCREENSHOT_DIR/orvanel-inspector-colour-<row>.png when that is set.
+struct GridColourCase {
+    const char *name;
+    const char *currentRow; // null: no current row
+};
+
+void PrintTo(const GridColourCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class GridColourTest : public ObjectInspector, public testing::WithParamInterface<GridColourCase>
+{
+};
+
+TEST_P(GridColourTest, RowsShowThePanelsColour)
+{
+    const QColor panelYellow(235, 235, 120);
+    auto node = businessObject();
+    open(node.get());
+    inspector->setGridColor(panelYellow);
+    inspector->rmInspector1->expandAll();
+    if (GetParam().currentRow)
+        inspector->rmInspector1->setCurrentRow(row(GetParam().currentRow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(inspector));
+    const QPixmap picture = inspector->grab();
+    keepScreenshot(
+        picture, (std::string("orvanel-inspector-colour-") + GetParam().name + ".png").c_str());
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect grid = areaOf(inspector->rmInspector1->viewport(), inspector);
+    const QRect values(grid.left() + PropertyGrid::NameColumnWidth, grid.top(),
+        grid.width() - PropertyGrid::NameColumnWidth, grid.height());
+    // The complex row's "..." button keeps the look of a button.
+    QRect button;
+    if (auto *complexButton = inspector->findChild<QToolButton *>(QStringLiteral("complexButton")))
+        button = areaOf(complexButton, inspector);
+    auto white = [&](QRgb pixel) { return qGray(pixel) > 250; };
+    EXPECT_EQ(countPixels(image, values, white) - countPixels(image, button, white), 0)
+        << "no white shows through the value column";
+    const int area = values.width() * values.height();
+    EXPECT_GT(countPixels(image, values, [&](QRgb pixel) { return QColor(pixel) == panelYellow; }),
+        area * 3 / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GridColourTest,
+    testing::Values(GridColourCase { "NoCurrentRow", nullptr },
+        GridColourCase { "TextEditorOpen", "^Fields^A" },
+        GridColourCase { "ComplexEditorOpen", "^Persistence Rules" }),
+    rowName);
+
 // What a user sees of each kind of inspector: its rows' names and, for rows with a picture,
 // the picture. Kept as ORVANEL_SCREENSHOT_DIR/orvanel-inspector-<kind>.png when that is set.
 TEST_F(ObjectInspector, EveryKindOfInspectorShowsItsRows)
