@@ -405,6 +405,11 @@ bool PropertyGrid::filterKeyPress(QKeyEvent *event)
     if (!line || text.size() != 1 || text[0].unicode() > 0xFF)
         return false;
     const char typed = static_cast<char>(text[0].unicode());
+    // Shortcuts (Ctrl+A, Ctrl+C, ...) and control keys type nothing: they stay the editor's own,
+    // so selecting and copying work in every row whatever the rule says of their text.
+    const bool control = static_cast<unsigned char>(typed) < 0x20 || typed == 0x7F;
+    if ((control && typed != '\b') || event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
     char key = typed;
     QPointer<QLineEdit> guard(line);
     Q_EMIT editorKeyPress(m_editorRow, key);

@@ -21,11 +21,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -215,6 +217,58 @@ TEST_F(ObjectInspector, ObjectNameTakesOnlyNameCharactersAndRenamesOnEveryKey)
     editor->paste();
     EXPECT_EQ(editor->text(), QStringLiteral("ab"));
 }
+
+// Renaming: the usual ways of selecting the old name select it, so typing replaces it.
+struct NameSelectionCase {
+    const char *name;
+    std::function<void(QLineEdit &)> select;
+};
+
+void PrintTo(const NameSelectionCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class NameSelectionTest : public ObjectInspector,
+                          public testing::WithParamInterface<NameSelectionCase>
+{
+};
+
+TEST_P(NameSelectionTest, TypingReplacesTheSelectedName)
+{
+    auto node = businessObject();
+    open(node.get());
+    QLineEdit *editor = editRow("^Object Name");
+    ASSERT_NE(editor, nullptr);
+    editor->setCursorPosition(3);
+    GetParam().select(*editor);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("BusinessObject1"));
+    QTest::keyClicks(editor, QStringLiteral("Zed"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Zed"));
+    EXPECT_EQ(owner.records.back(), (MessageRecorder::Record { WM_RENAMEOBJECT, "Zed" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NameSelectionTest,
+    testing::Values(
+        NameSelectionCase { "CtrlA",
+            [](QLineEdit &editor) {
+                // As the X server types it: the key carries the control character.
+                const QString control(QChar(0x01));
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, control);
+                QCoreApplication::sendEvent(&editor, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, control);
+                QCoreApplication::sendEvent(&editor, &release);
+            } },
+        NameSelectionCase { "DoubleClick",
+            [](QLineEdit &editor) {
+                QTest::mouseDClick(&editor, Qt::LeftButton, {}, QPoint(10, editor.height() / 2));
+            } },
+        NameSelectionCase { "ShiftEndFromTheStart",
+            [](QLineEdit &editor) {
+                QTest::keyClick(&editor, Qt::Key_Home);
+                QTest::keyClick(&editor, Qt::Key_End, Qt::ShiftModifier);
+            } }),
+    rowName);
 
 TEST_F(ObjectInspector, FieldValueTakesEveryKeyButADoubleQuote)
 {
