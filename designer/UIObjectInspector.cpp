@@ -266,7 +266,9 @@ void TfrmObjectInspector::showCaption(const std::string &servletName)
 void TfrmObjectInspector::refreshProperties()
 {
     QPointer<TfrmObjectInspector> self(this);
-    rmInspector1->setCurrentRow(nullptr);
+    // The rows come back from the node: an editor open now has nothing to send, and running
+    // its exit would clear the status bar that shows the last configuration's reply.
+    rmInspector1->discardEditor();
     pumpWindowMessages();
     if (!self)
         return;
@@ -610,9 +612,11 @@ void TfrmObjectInspector::sendConfiguration(TConnector &connector, const std::st
     postMessage(this, WM_REFRESHINSPECTOR);
 }
 
+// An editor already left (the click that moves the selection takes the focus first) has
+// had its exit: a second run would clear the reply the first one showed.
 void TfrmObjectInspector::rmInspector1ItemIndexChanging(PropertyItem *from)
 {
-    if (rmInspector1->editor())
+    if (rmInspector1->editor() && !rmInspector1->editorLeft())
         rmInspector1EditorExit(from);
 }
 

@@ -249,6 +249,12 @@ void PropertyGrid::paintBackground(QWidget &widget) const
             QStringLiteral("QLineEdit { background: %1; }").arg(m_backgroundColor.name()));
 }
 
+void PropertyGrid::discardEditor()
+{
+    dropEditor();
+    setCurrentRow(nullptr);
+}
+
 void PropertyGrid::setImageList(const QList<QPixmap> &pictures)
 {
     m_imageList = pictures;
@@ -278,6 +284,7 @@ void PropertyGrid::openEditor(PropertyItem *row)
     QWidget *editor = makeEditor(*row);
     m_editor = editor;
     m_editorRow = row;
+    m_editorLeft = false;
     setItemWidget(row, 1, editor);
     editor->ensurePolished();
     paintBackground(*editor);
@@ -382,10 +389,15 @@ bool PropertyGrid::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease:
         Q_EMIT editorKeyRelease(m_editorRow, static_cast<QKeyEvent *>(event));
         break;
+    case QEvent::FocusIn:
+        m_editorLeft = false;
+        break;
     case QEvent::FocusOut: {
         // Leaving for another window is not leaving the editor; moving within this one is.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exiting) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exiting
+            && !m_editorLeft) {
+            m_editorLeft = true;
             m_exiting = true;
             Q_EMIT editorExit(m_editorRow);
             m_exiting = false;

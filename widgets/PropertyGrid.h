@@ -104,6 +104,12 @@ public:
     std::string editorText() const;
     // Takes the editor's text into the current row.
     void commitEditor();
+    // True once the editor has reported its exit (editorExit), until it takes the focus again:
+    // one visit of the editor is left once.
+    bool editorLeft() const { return m_editorLeft; }
+    // Closes the editor without taking its text into its row and without reporting its exit;
+    // the selection goes too. For a rebuild of the rows from their source.
+    void discardEditor();
 
     // The colour behind the rows, the empty area below them and the row editors.
     void setBackgroundColor(const QColor &color);
@@ -119,7 +125,7 @@ Q_SIGNALS:
     // A handler may set key to 0 to drop it, or to another character to type that instead.
     void editorKeyPress(PropertyItem *row, char &key);
     void editorKeyRelease(PropertyItem *row, QKeyEvent *event);
-    // The editor lost the focus to another control of the window.
+    // The editor lost the focus to another control of the window (once per visit).
     void editorExit(PropertyItem *row);
     // The current row is about to change; the old row's editor still holds its text.
     void itemIndexChanging(PropertyItem *from, PropertyItem *to);
@@ -148,4 +154,5 @@ private:
     QProxyStyle *m_passwordStyle = nullptr; // owned by this widget
     unsigned m_generation = 0; // counts clearRows, so a handler that rebuilt rows is noticed
     bool m_exiting = false;
+    bool m_editorLeft = false;
 };

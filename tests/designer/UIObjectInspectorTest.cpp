@@ -393,6 +393,68 @@ TEST_F(ObjectInspector, ChangedConfigurationIsSentAndTheNodeRebuiltFromTheAnswer
     EXPECT_TRUE(inspector->mousePressEnabled());
 }
 
+// However the user leaves a changed configuration row, the configuration is sent once and the
+// reply's text stays in the status bar, also after the inspector has rebuilt its rows.
+struct LeaveCase {
+    const char *name;
+    std::function<void(TfrmObjectInspector &, QLineEdit &)> leave;
+};
+
+void PrintTo(const LeaveCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class LeaveConfigurationTest : public ObjectInspector, public testing::WithParamInterface<LeaveCase>
+{
+};
+
+void clickRow(TfrmObjectInspector &inspector, const char *path)
+{
+    PropertyGrid &grid = *inspector.rmInspector1;
+    const QRect rect = grid.visualItemRect(grid.row(path));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(20, rect.center().y()));
+}
+
+TEST_P(LeaveConfigurationTest, SendsOnceAndShowsTheReply)
+{
+    auto node = connectorNode();
+    open(node.get());
+    QApplication::setActiveWindow(inspector);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(inspector));
+    server.script(SocketMsg { { "sysResultString", "Temporary configuration applied to Files" },
+        { "sysConfigParamName0", "Port" }, { "sysParamValue0", "45" } });
+    clickRow(*inspector, "^Port");
+    auto *editor = qobject_cast<QLineEdit *>(inspector->rmInspector1->editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    ASSERT_TRUE(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("45"));
+
+    GetParam().leave(*inspector, *editor);
+    QCoreApplication::sendPostedEvents(inspector, WindowMessageEvent::eventType());
+
+    ASSERT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ(server.messages()[0].value("sysParamValue0"), "45");
+    EXPECT_EQ(status(), "Temporary configuration applied to Files");
+    ASSERT_NE(row("^Port"), nullptr);
+    EXPECT_EQ(row("^Port")->value(), "45");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveConfigurationTest,
+    testing::Values(LeaveCase { "ClickOnAnotherRow",
+                        [](TfrmObjectInspector &inspector, QLineEdit &) {
+                            clickRow(inspector, "^Data Model");
+                        } },
+        LeaveCase { "ClickOnAnotherConfigurationRow",
+            [](TfrmObjectInspector &inspector, QLineEdit &) { clickRow(inspector, "^Password"); } },
+        LeaveCase { "Tab",
+            [](TfrmObjectInspector &, QLineEdit &editor) {
+                QTest::keyClick(&editor, Qt::Key_Tab);
+            } }),
+    rowName);
+
 TEST_F(ObjectInspector, LeavingAConfigurationRowUnchangedSendsNothing)
 {
     auto node = connectorNode();

@@ -253,6 +253,46 @@ TEST_F(ShownPropertyGrid, LeavingTheEditorForAnotherControlIsAnExit)
     EXPECT_EQ(exits[0][0].value<PropertyItem *>(), port);
 }
 
+// A click on another row takes the focus before it moves the selection: the editor is left
+// once, and says so, until it has the focus again.
+TEST_F(ShownPropertyGrid, AnEditorIsLeftOncePerVisit)
+{
+    PropertyItem *port = grid->addRow("Port", PropertyKind::String, "1");
+    grid->addRow("Host", PropertyKind::String, "h1");
+    QSignalSpy exits(grid, &PropertyGrid::editorExit);
+    grid->setCurrentRow(port);
+    lineEditor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineEditor()->hasFocus(); }, 1000));
+    EXPECT_FALSE(grid->editorLeft());
+    std::vector<bool> leftWhenChanging;
+    QObject::connect(grid, &PropertyGrid::itemIndexChanging, grid,
+        [&](PropertyItem *, PropertyItem *) { leftWhenChanging.push_back(grid->editorLeft()); });
+    const QRect host = grid->visualItemRect(grid->row("Host"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, host.center().y()));
+
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(leftWhenChanging, std::vector<bool>({ true }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineEditor()->hasFocus(); }, 1000));
+    EXPECT_FALSE(grid->editorLeft());
+}
+
+TEST_F(ShownPropertyGrid, DiscardingTheEditorKeepsTheRowAndReportsNothing)
+{
+    PropertyItem *port = grid->addRow("Port", PropertyKind::String, "1");
+    QSignalSpy exits(grid, &PropertyGrid::editorExit);
+    QSignalSpy changes(grid, &PropertyGrid::itemIndexChanging);
+    grid->setCurrentRow(port);
+    lineEditor()->setFocus();
+    lineEditor()->setText(QStringLiteral("2"));
+    grid->discardEditor();
+
+    EXPECT_EQ(grid->editor(), nullptr);
+    EXPECT_EQ(grid->currentRow(), nullptr);
+    EXPECT_EQ(port->value(), "1");
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_EQ(changes.count(), 0);
+}
+
 TEST_F(ShownPropertyGrid, ComboChoiceAndComplexButtonAreReported)
 {
     PropertyItem *choice = grid->addRow("Connector", PropertyKind::Combo, "Files@h1");
