@@ -791,6 +791,14 @@ bool TfrmObjectInspector::filterDrag(bool fromEditor, QWidget *widget, QEvent *e
         dropEvent->ignore();
         return true;
     }
+    if (type == QEvent::DragEnter) {
+        // Qt sends no moves to a widget that refused a drag's entry, and a drag coming in over
+        // another row may still reach a field row: the entry is taken, and each move (the
+        // first follows at once) decides by the row under the mouse.
+        dropEvent->setDropAction(Qt::CopyAction);
+        dropEvent->accept();
+        return true;
+    }
     const QPoint point = widget->mapTo(rmInspector1->viewport(), dropEvent->position().toPoint());
     QPointer<TfrmObjectInspector> self(this);
     if (type == QEvent::Drop) {

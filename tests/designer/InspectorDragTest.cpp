@@ -287,6 +287,50 @@ TEST_F(InspectorDrag, DragEventsOnTheGridDropTheField)
     EXPECT_EQ(businessObject.getFields().findByName("Id")->getValue(), "Connector1.Customer.Id");
 }
 
+// A field dragged into a business object's inspector may come in over any row and cross others
+// on its way: each move decides by the row under the mouse, and the drop on a field row takes.
+struct EntryCase {
+    const char *name;
+    const char *entryRow;
+};
+
+void PrintTo(const EntryCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DragEntry : public InspectorDrag, public testing::WithParamInterface<EntryCase>
+{
+};
+
+TEST_P(DragEntry, AFieldRowReachedLaterTakesTheDrop)
+{
+    TfrmObjectInspector *inspector = open(&businessObject);
+    QWidget *viewport = inspector->rmInspector1->viewport();
+    DragObjectMimeData payload(fieldDrag("Id"));
+    const QPoint entry = pointOf(*inspector, GetParam().entryRow);
+    QDragEnterEvent enter(entry, Qt::CopyAction, &payload, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the drag may come in anywhere";
+    QDragMoveEvent overEntry(entry, Qt::CopyAction, &payload, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &overEntry);
+    EXPECT_FALSE(overEntry.isAccepted()) << "but not be dropped there";
+
+    const QPoint field = pointOf(*inspector, "^Fields^Id");
+    QDragMoveEvent overField(field, Qt::CopyAction, &payload, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &overField);
+    EXPECT_TRUE(overField.isAccepted());
+    QDropEvent drop(field, Qt::CopyAction, &payload, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(businessObject.getFields().findByName("Id")->getValue(), "Connector1.Customer.Id");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DragEntry,
+    testing::Values(EntryCase { "PersistenceRules", "^Persistence Rules" },
+        EntryCase { "ObjectName", "^Object Name" }, EntryCase { "FieldsRow", "^Fields" },
+        EntryCase { "Connections", "^Connections" }),
+    rowName);
+
 // A press in the name column and a move of five pixels start the drag of the row's payload;
 // a press in the value column starts none.
 TEST_F(InspectorDrag, PressAndMoveInTheNameColumnStartTheDrag)
