@@ -712,14 +712,14 @@ void TfrmObjectInspector::WMRefreshFieldValues(const WindowMessageEvent &)
     if (auto *businessObject = dynamic_cast<TBusinessObject *>(m_inspectedObject)) {
         for (const auto &[code, field] : businessObject->getFields()) {
             if (PropertyItem *row = rmInspector1->row("^Fields^" + field->getName())) {
-                row->setValue(field->getValue());
+                rmInspector1->setRowValue(*row, field->getValue());
                 row->setPicture(field->getValue().empty() ? FieldWithoutValue : FieldWithValue);
             }
         }
         sendMessage(m_owner, WM_RECOLORBINDINGS);
     } else if (auto *transaction = dynamic_cast<TTransaction *>(m_inspectedObject)) {
         if (PropertyItem *row = rmInspector1->row("^Object Name"))
-            row->setValue(transaction->getName());
+            rmInspector1->setRowValue(*row, transaction->getName());
         showCaption(transaction->getName());
     }
 }
@@ -916,12 +916,9 @@ void TfrmObjectInspector::dropField(PropertyItem &row, const TConnectorObjectFie
     if (!field)
         return;
     const std::string reference = referenceText(drag);
-    rmInspector1->commitEditor();
-    row.setValue(reference);
+    rmInspector1->setRowValue(row, reference);
     field->setValue(reference);
     row.setPicture(reference.empty() ? FieldWithoutValue : FieldWithValue);
-    if (auto *editor = qobject_cast<QLineEdit *>(rmInspector1->editor()))
-        editor->setText(toQString(reference));
     bind(businessObject, *drag.connector);
 }
 

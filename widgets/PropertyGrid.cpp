@@ -171,6 +171,20 @@ PropertyItem *PropertyGrid::row(const std::string &path) const
     return nullptr;
 }
 
+void PropertyGrid::setRowValue(PropertyItem &row, const std::string &value)
+{
+    row.setValue(value);
+    if (!m_editor || m_editorRow != &row || editorText() == value)
+        return;
+    const QString text = toQString(value);
+    if (auto *line = qobject_cast<QLineEdit *>(m_editor.data()))
+        line->setText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(m_editor.data()))
+        combo->setCurrentIndex(combo->findText(text));
+    else if (auto *spin = qobject_cast<QSpinBox *>(m_editor.data()))
+        spin->setValue(text.toInt());
+}
+
 std::vector<PropertyItem *> PropertyGrid::rows() const
 {
     std::vector<PropertyItem *> all;

@@ -89,6 +89,9 @@ public:
     // parent does not. The leading "^" may be left out.
     PropertyItem *addRow(const std::string &path, PropertyKind kind, const std::string &value);
     PropertyItem *row(const std::string &path) const;
+    // A value from outside the grid: the row shows it, and an editor open on the row takes it
+    // too, so leaving the editor cannot put an older text back.
+    void setRowValue(PropertyItem &row, const std::string &value);
     void clearRows();
     // Every row in display order (parents before their children).
     std::vector<PropertyItem *> rows() const;

@@ -627,6 +627,63 @@ TEST_F(ObjectInspector, FieldValuesAndTransactionNameAreRefreshedOnRequest)
     EXPECT_EQ(inspector->windowTitle(), QStringLiteral("Inspecting Order2"));
 }
 
+// A value changed in the script viewer reaches the inspector while the user is typing in that
+// row: the open editor takes the viewer's value, and leaving the row keeps it.
+struct ViewerChangeCase {
+    const char *name;
+    bool transaction; // else a business object's field
+    std::function<void(TfrmObjectInspector &, QLineEdit &)> leave;
+};
+
+void PrintTo(const ViewerChangeCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ViewerChangeTest : public ObjectInspector,
+                         public testing::WithParamInterface<ViewerChangeCase>
+{
+};
+
+TEST_P(ViewerChangeTest, TheViewersValueWins)
+{
+    auto business = businessObject();
+    TTransaction transaction;
+    transaction.setName("Order");
+    const bool named = GetParam().transaction;
+    open(named ? static_cast<TPersistentEx *>(&transaction) : business.get());
+    const char *path = named ? "^Object Name" : "^Fields^B";
+    QLineEdit *editor = editRow(path);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1"));
+
+    if (named)
+        transaction.setName("15");
+    else
+        business->getFields().findByName("B")->setValue("15");
+    sendMessage(inspector, WM_REFRESHFIELDVALUES);
+    EXPECT_EQ(editor->text(), QStringLiteral("15"));
+    GetParam().leave(*inspector, *editor);
+
+    EXPECT_EQ(row(path)->value(), "15");
+    EXPECT_EQ(
+        named ? transaction.getName() : business->getFields().findByName("B")->getValue(), "15");
+}
+
+const auto selectAnotherRow = [](TfrmObjectInspector &inspector, QLineEdit &) {
+    inspector.rmInspector1->setCurrentRow(inspector.rmInspector1->row("^Connections"));
+};
+const auto pressEnd
+    = [](TfrmObjectInspector &, QLineEdit &editor) { QTest::keyClick(&editor, Qt::Key_End); };
+
+INSTANTIATE_TEST_SUITE_P(Rows, ViewerChangeTest,
+    testing::Values(ViewerChangeCase { "FieldThenAnotherRow", false, selectAnotherRow },
+        ViewerChangeCase { "FieldThenAKeyInTheEditor", false, pressEnd },
+        ViewerChangeCase { "TransactionNameThenAnotherRow", true, selectAnotherRow },
+        ViewerChangeCase { "TransactionNameThenAKeyInTheEditor", true, pressEnd }),
+    rowName);
+
 TEST_F(ObjectInspector, ClosingTellsTheOwnerAndFreesTheWindow)
 {
     auto node = businessObject();

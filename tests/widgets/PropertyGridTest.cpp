@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,44 @@ TEST_F(ShownPropertyGrid, DiscardingTheEditorKeepsTheRowAndReportsNothing)
     EXPECT_EQ(exits.count(), 0);
     EXPECT_EQ(changes.count(), 0);
 }
+
+// A value set from outside while the row's editor is open shows in the editor too; taking the
+// editor's text afterwards keeps it.
+struct OutsideValueCase {
+    const char *name;
+    PropertyKind kind;
+    std::function<std::string(QWidget &)> shown;
+};
+
+class OutsideValue : public ShownPropertyGrid, public testing::WithParamInterface<OutsideValueCase>
+{
+};
+
+TEST_P(OutsideValue, ReachesTheOpenEditor)
+{
+    PropertyItem *row = grid->addRow("Value", GetParam().kind, "1");
+    row->setChoices({ "1", "15" });
+    grid->setCurrentRow(row);
+    ASSERT_NE(grid->editor(), nullptr);
+    grid->setRowValue(*row, "15");
+    EXPECT_EQ(GetParam().shown(*grid->editor()), "15");
+    grid->commitEditor();
+    EXPECT_EQ(row->value(), "15");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideValue,
+    testing::Values(
+        OutsideValueCase { "String", PropertyKind::String,
+            [](QWidget &editor) { return static_cast<QLineEdit &>(editor).text().toStdString(); } },
+        OutsideValueCase { "Combo", PropertyKind::Combo,
+            [](QWidget &editor) {
+                return static_cast<QComboBox &>(editor).currentText().toStdString();
+            } },
+        OutsideValueCase { "Integer", PropertyKind::Integer,
+            [](QWidget &editor) {
+                return std::to_string(static_cast<QSpinBox &>(editor).value());
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ShownPropertyGrid, ComboChoiceAndComplexButtonAreReported)
 {
