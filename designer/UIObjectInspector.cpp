@@ -1,13 +1,15 @@
 #include "designer/UIObjectInspector.h"
 
 #include "designer/DesignerMessages.h"
+#include "designer/InspectorConfigExchange.h"
+#include "designer/InspectorDragStart.h"
+#include "designer/InspectorRows.h"
 #include "designer/ServletDescriptionReader.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
 #include "model/OBJConnection.h"
 #include "model/OBJConnector.h"
 #include "model/OBJConnectorObject.h"
-#include "model/OBJTextObject.h"
 #include "model/OBJTransaction.h"
 #include "model/OBJTransformer.h"
 #include "model/Objbusinessobjectfield.h"
@@ -15,7 +17,6 @@
 #include "model/Objservletmethod.h"
 #include "model/Objservletparam.h"
 #include "model/SocketMsg.h"
-#include "model/SocketObj.h"
 #include "model/TransactionLinks.h"
 #include "platform/Prompter.h"
 #include "platform/qt/Latin1Text.h"
@@ -39,16 +40,9 @@
 namespace
 {
 
-const char *const ClientId = "Lumivar";
-const char *const HiddenValue = "*********";
 const char *const NameCharacters = ":./ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_";
 constexpr int DragDistance = 5; // pixels the mouse moves before a drag begins
 constexpr RgbColor Red { 255, 0, 0 };
-
-// Set while an inspector exchanges with the server on the main window's one socket. Window
-// messages run during an exchange (and its error box); another inspector's exchange then
-// would reuse the socket under it, so it is refused.
-bool inspectorExchangeRunning = false;
 
 void pumpWindowMessages()
 {
@@ -58,30 +52,6 @@ void pumpWindowMessages()
 bool contains(const std::string &text, const char *part)
 {
     return text.find(part) != std::string::npos;
-}
-
-std::string trimmed(const std::string &text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The name of the parameter held under code, or null when there is none.
-const std::string *paramName(const TServletParamCollection &params, const std::string &code)
-{
-    const TServletParam *param = params.find(code);
-    return param ? &param->getName() : nullptr;
-}
-
-const TServletParamCollection *paramsOf(TConnectableObject &node)
-{
-    if (auto *connector = dynamic_cast<TConnector *>(&node))
-        return &connector->getParams();
-    if (auto *transformer = dynamic_cast<TTransformer *>(&node))
-        return &transformer->getParams();
-    return nullptr;
 }
 
 // Keeps a widget from drawing while its rows are rebuilt; drawing comes back however the
@@ -278,15 +248,8 @@ void TfrmObjectInspector::refreshProperties()
         if (!addRuntimeRows())
             return;
     }
-    addDesignTimeRows();
+    addDesignTimeRows(*rmInspector2, dynamic_cast<TConnectableObject *>(m_inspectedObject));
     m_mousePressEnabled = true;
-}
-
-PropertyItem *TfrmObjectInspector::addRow(
-    const std::string &path, PropertyKind kind, const std::string &value)
-{
-    // A refused row (its path is taken already) is left out; the rest are still added.
-    return rmInspector1->addRow(path, kind, value);
 }
 
 bool TfrmObjectInspector::addRuntimeRows()
@@ -294,186 +257,32 @@ bool TfrmObjectInspector::addRuntimeRows()
     auto *node = dynamic_cast<TConnectableObject *>(m_inspectedObject);
     if (!node)
         return true;
-    addRow("Connections", PropertyKind::Complex, "<Connections>");
+    rmInspector1->addRow("Connections", PropertyKind::Complex, "<Connections>");
     if (auto *connector = dynamic_cast<TConnector *>(node)) {
-        addConnectorRows(*connector);
+        addConnectorRows(*rmInspector1, *connector);
         return true;
     }
     if (auto *transformer = dynamic_cast<TTransformer *>(node))
         return addTransformerRows(*transformer);
-    addNameRows(*node);
+    addNameRows(*rmInspector1, *node);
     return true;
 }
 
-void TfrmObjectInspector::addNameRows(TConnectableObject &node)
-{
-    addRow("Object Name", PropertyKind::String, node.getName());
-    if (auto *note = dynamic_cast<TTextObject *>(&node)) {
-        std::string text = note->getLines().text();
-        if (text.size() >= 2)
-            text.resize(text.size() - 2);
-        addRow("Text", PropertyKind::Complex, text);
-    } else if (dynamic_cast<TBusinessObject *>(&node)) {
-        addBusinessObjectRows();
-    } else if (dynamic_cast<TConditionalObject *>(&node)) {
-        addRow("Statement Code", PropertyKind::Complex, "<Statement Code>");
-    }
-}
-
-void TfrmObjectInspector::addBusinessObjectRows()
-{
-    auto &businessObject = static_cast<TBusinessObject &>(*m_inspectedObject);
-    addRow("Fields", PropertyKind::Complex, "<Fields>");
-    for (const auto &[code, field] : businessObject.getFields()) {
-        if (PropertyItem *row
-            = addRow("Fields^" + field->getName(), PropertyKind::String, field->getValue()))
-            row->setPicture(field->getValue().empty() ? FieldWithoutValue : FieldWithValue);
-    }
-    addRow("Object Code", PropertyKind::Complex, "<Object Code>");
-    addRow("Persistence Rules", PropertyKind::Complex, "<Persistence Rules>");
-}
-
-void TfrmObjectInspector::addConnectorRows(TConnector &connector)
-{
-    if (PropertyItem *row
-        = addRow("Connector", PropertyKind::Combo, connector.getServletDisplayName())) {
-        std::vector<std::string> choices;
-        if (const TConnectorCollection *catalogue = ConnectorCollection())
-            for (const auto &[code, entry] : *catalogue)
-                choices.push_back(entry->getServletDisplayName());
-        row->setChoices(std::move(choices));
-    }
-    addConfigurationRows(connector, nullptr);
-    addRow("Data Model", PropertyKind::Complex, "<Data Model>");
-    addRow("Objects", PropertyKind::Complex, "<Connector Objects>");
-    for (const auto &[code, object] : connector.getConnectorObjects()) {
-        const std::string objectPath = "Objects^" + object->getName();
-        addRow(objectPath, PropertyKind::Complex, "<" + object->getName() + ">");
-        for (const auto &[fieldCode, field] : object->getFields()) {
-            if (PropertyItem *row = addRow(objectPath + "^" + field->getName(),
-                    PropertyKind::Complex, "<" + field->getName() + ">"))
-                row->setPicture(ConnectorObjectField);
-        }
-        for (const auto &[methodCode, method] : object->getMethods()) {
-            if (PropertyItem *row = addRow(objectPath + "^" + method->getName(),
-                    PropertyKind::Complex, "<" + method->getName() + ">"))
-                row->setPicture(Method);
-        }
-    }
-}
-
+// The transformer's configuration values come from the server; the rows wait for them.
 bool TfrmObjectInspector::addTransformerRows(TTransformer &transformer)
 {
     QPointer<TfrmObjectInspector> self(this);
     pumpWindowMessages();
     if (!self)
         return false;
-    if (PropertyItem *row
-        = addRow("Transformer", PropertyKind::Combo, transformer.getServletDisplayName())) {
-        std::vector<std::string> choices;
-        if (const TTransformerCollection *catalogue = TransformerCollection())
-            for (const auto &[code, entry] : *catalogue)
-                choices.push_back(entry->getServletDisplayName());
-        row->setChoices(std::move(choices));
-    }
-    SocketMsg message;
-    message["sysRequest"] = "Get Config Values";
-    message["sysClientId"] = ClientId;
-    message["sysServletHostName"] = transformer.getServletHostName();
-    message["sysServletTypeName"] = transformer.getServletTypeName();
-    message["sysReply"] = "True";
-    message["sysDebug"] = "True";
-    exchange(message);
+    addTransformerChoiceRow(*rmInspector1, transformer);
+    SocketMsg message = getConfigValuesRequest(transformer);
+    exchangeConfiguration(m_services.socket, message, pumpWindowMessages);
     if (!self)
         return false;
     // A failed exchange leaves the request's own keys, which name no configuration value.
-    addConfigurationRows(transformer, &message);
-    addRow("Methods", PropertyKind::Complex, "<Methods>");
-    for (const auto &[code, method] : transformer.getMethods()) {
-        if (PropertyItem *row = addRow("Methods^" + method->getName(), PropertyKind::Complex,
-                "<" + method->getName() + ">"))
-            row->setPicture(Method);
-    }
-    return true;
-}
-
-// One string row per configuration parameter "sysConfigParamName<n>", in the plain text order
-// of the codes (so index 10 comes before index 2).
-void TfrmObjectInspector::addConfigurationRows(
-    TConnectableObject &node, const SocketMsg *transformerValues)
-{
-    const TServletParamCollection *params = paramsOf(node);
-    if (!params)
-        return;
-    for (const auto &[code, param] : *params) {
-        if (trimmed(param->getName()).empty() || !contains(code, "sysConfigParamName"))
-            continue;
-        const std::string n = code.substr(std::min<std::size_t>(code.size(), 18), 4);
-        const std::string *display = paramName(*params, "sysParamDisplay" + n);
-        const bool hidden = display && *display == "False";
-        std::string value;
-        if (transformerValues) {
-            value = transformerValues->value("sysConfigParamValue" + n);
-        } else if (const std::string *stored = paramName(*params, "sysParamValue" + n)) {
-            value = *stored;
-            if (!value.empty() && hidden)
-                value = HiddenValue;
-        }
-        PropertyItem *row = addRow(param->getName(), PropertyKind::String, value);
-        if (!row)
-            continue;
-        row->setUserBool(true);
-        if (hidden)
-            row->setPasswordChar('*');
-        if (const std::string *size = paramName(*params, "sysParamSize" + n)) {
-            bool whole = false;
-            const int length = toQString(*size).toInt(&whole);
-            row->setMaxLength(whole ? length : 255);
-        }
-        if (const std::string *allow = paramName(*params, "sysParamAllow" + n))
-            row->setRegExpression(*allow);
-    }
-}
-
-void TfrmObjectInspector::addDesignTimeRows()
-{
-    rmInspector2->clearRows();
-    auto *node = dynamic_cast<TConnectableObject *>(m_inspectedObject);
-    if (!node)
-        return;
-    rmInspector2->addRow("Height", PropertyKind::Integer, std::to_string(node->getHeight()));
-    rmInspector2->addRow("Left", PropertyKind::Integer, std::to_string(node->getLeft()));
-    rmInspector2->addRow("Top", PropertyKind::Integer, std::to_string(node->getTop()));
-    rmInspector2->addRow("Width", PropertyKind::Integer, std::to_string(node->getWidth()));
-}
-
-bool TfrmObjectInspector::exchange(SocketMsg &message)
-{
-    if (!m_services.socket || inspectorExchangeRunning)
-        return false;
-    const QScopedValueRollback<bool> running(inspectorExchangeRunning, true);
-    SocketObj client(m_services.socket, pumpWindowMessages);
-    try {
-        client.open();
-    } catch (...) {
-        return false;
-    }
-    try {
-        client.send(message);
-    } catch (...) {
-        return false;
-    }
-    message.clear();
-    try {
-        client.receive(message);
-    } catch (...) {
-        return false;
-    }
-    try {
-        client.close();
-    } catch (...) {
-        return false;
-    }
+    addConfigurationRows(*rmInspector1, transformer.getParams(), &message);
+    addMethodRows(*rmInspector1, transformer);
     return true;
 }
 
@@ -553,45 +362,18 @@ void TfrmObjectInspector::rmInspector1EditorExit(PropertyItem *row)
 
 void TfrmObjectInspector::sendConfiguration(TConnector &connector, const std::string &name)
 {
-    const std::string value = rmInspector1->row(name) ? rmInspector1->row(name)->value() : "";
+    const PropertyItem *row = rmInspector1->row(name);
     TServletParamCollection &params = connector.getParams();
-    std::unique_ptr<TServletParam> replaced;
-    std::string replacedCode;
-    for (int k = 0;
-         const TServletParam *configured = params.find("sysConfigParamName" + std::to_string(k));
-         ++k) {
-        if (configured->getName() != name)
-            continue;
-        replacedCode = "sysParamValue" + std::to_string(k);
-        if (const TServletParam *old = params.find(replacedCode))
-            replaced = std::make_unique<TServletParam>(old->getCode(), old->getName());
-        params.remove(replacedCode);
-        params.add(std::make_unique<TServletParam>(replacedCode, value));
-        break;
-    }
-    SocketMsg message;
-    for (int k = 0;
-         const TServletParam *configured = params.find("sysConfigParamName" + std::to_string(k));
-         ++k) {
-        const std::string index = std::to_string(k);
-        message["sysParamName" + index] = configured->getName();
-        const std::string *stored = paramName(params, "sysParamValue" + index);
-        message["sysParamValue" + index] = stored ? *stored : std::string();
-    }
-    message["sysRequest"] = "Tmp Servlet Conf";
-    message["sysClientId"] = ClientId;
-    message["sysServletHostName"] = connector.getServletHostName();
-    message["sysServletTypeName"] = connector.getServletTypeName();
-    message["sysModelName"] = "No Idead";
-    message["sysReply"] = "True";
-    message["sysDebug"] = "True";
+    const std::optional<ReplacedConfigurationValue> replaced
+        = replaceConfigurationValue(params, name, row ? row->value() : std::string());
+    SocketMsg message = tmpServletConfRequest(connector);
     QPointer<TfrmObjectInspector> self(this);
-    const bool completed = exchange(message);
+    const bool completed = exchangeConfiguration(m_services.socket, message, pumpWindowMessages);
     if (!self)
         return;
     if (message.contains("sysResultString"))
         StatusBar1->showMessage(toQString(message.value("sysResultString")));
-    if (completed && !message.empty() && message.value("sysResultStatus") != "-1") {
+    if (replyRebuildsNode(completed, message)) {
         params.clear();
         connector.getConnectorObjects().clear();
         readConnectorSpec(message, connector, pumpWindowMessages);
@@ -599,11 +381,8 @@ void TfrmObjectInspector::sendConfiguration(TConnector &connector, const std::st
             return;
     } else {
         // Only a complete answer rebuilds the node; otherwise it stays as it was.
-        if (!replacedCode.empty()) {
-            params.remove(replacedCode);
-            if (replaced)
-                params.add(std::move(replaced));
-        }
+        if (replaced)
+            restoreConfigurationValue(params, *replaced);
         if (!message.contains("sysResultString"))
             StatusBar1->showMessage(QStringLiteral("Unable to reach server"));
     }
@@ -818,40 +597,7 @@ bool TfrmObjectInspector::filterDrag(bool fromEditor, QWidget *widget, QEvent *e
 std::optional<DragObject> TfrmObjectInspector::rmInspector1StartDrag() const
 {
     PropertyItem *row = rmInspector1->currentRow();
-    if (!row)
-        return std::nullopt;
-    const std::string &path = row->path();
-    if (auto *businessObject = dynamic_cast<TBusinessObject *>(m_inspectedObject)) {
-        // The path without its first part: a field row gives the field's name, a top-level
-        // row its own name.
-        std::string name = path.substr(path.find('^') + 1);
-        name.erase(0, name.find('^') == std::string::npos ? 0 : name.find('^') + 1);
-        return TBusinessObjectFieldDragObject { name, businessObject };
-    }
-    auto *connector = dynamic_cast<TConnector *>(m_inspectedObject);
-    if (!connector)
-        return std::nullopt;
-    // "^Objects^" is nine characters; what follows names the object and maybe its item.
-    const std::string rest = path.size() > 9 ? path.substr(9) : std::string();
-    const std::size_t cut = rest.find('^');
-    const std::string objectName = rest.substr(0, cut);
-    const std::string item = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-    TConnectorObject *object = connector->getConnectorObjects().find(objectName);
-    if (!object)
-        return std::nullopt;
-    TConnectorObjectField *field = nullptr;
-    TServletMethod *method = nullptr;
-    if (cut != std::string::npos && row->picture() == ConnectorObjectField)
-        field = object->getFields().find(item);
-    else if (cut != std::string::npos && row->picture() == Method)
-        method = object->getMethods().find(item);
-    if (field)
-        return TConnectorObjectFieldDragObject { field, object, connector };
-    if (method)
-        return TServletMethodDragObject { method, object, connector };
-    if (cut != std::string::npos)
-        return std::nullopt;
-    return TConnectorObjectDragObject { connector, object };
+    return row ? dragObjectOfRow(m_inspectedObject, *row) : std::nullopt;
 }
 
 bool TfrmObjectInspector::rmInspector1DragOver(

@@ -115,13 +115,7 @@ private:
 
     // True when the inspector still exists afterwards.
     bool addRuntimeRows();
-    void addNameRows(TConnectableObject &node);
-    void addBusinessObjectRows();
-    void addConnectorRows(TConnector &connector);
     bool addTransformerRows(TTransformer &transformer);
-    void addConfigurationRows(TConnectableObject &node, const SocketMsg *transformerValues);
-    void addDesignTimeRows();
-    PropertyItem *addRow(const std::string &path, PropertyKind kind, const std::string &value);
 
     bool acceptsCharacter(const PropertyItem &row, char character) const;
     void takeFieldValue(PropertyItem &row);
@@ -130,9 +124,6 @@ private:
     void chooseTransformer(TTransformer &node, const std::string &choice);
     void afterServletChange(const std::string &name);
     void showCaption(const std::string &servletName);
-    // One exchange on the main window's socket, each step guarded on its own: an exception
-    // ends it silently. True when every step ran.
-    bool exchange(SocketMsg &message);
 
     bool filterGridMouse(QEvent *event);
     bool filterDrag(bool fromEditor, QWidget *widget, QEvent *event);
