@@ -1,5 +1,6 @@
 #include "designer/CatalogueLoader.h"
 
+#include "designer/DesignerRequest.h"
 #include "designer/ServletDescriptionReader.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
@@ -50,11 +51,7 @@ CatalogueLoader::CatalogueLoader(SocketObj &client, Pump pump)
 SocketMsg CatalogueLoader::listServlets()
 {
     ConnectionCloser closer(m_client);
-    SocketMsg message;
-    message["sysRequest"] = "List Servlet Types";
-    message["sysClientId"] = ClientId;
-    message["sysReply"] = "True";
-    message["sysDebug"] = "True";
+    SocketMsg message = designerRequest("List Servlet Types", ClientId);
     m_client.send(message);
     message.clear();
     m_client.receive(message);
@@ -91,15 +88,11 @@ void CatalogueLoader::buildTransformers(const SocketMsg &list, TTransformerColle
 
 SocketMsg CatalogueLoader::fetchSpec(const ServletListing &servlet, bool isConnector)
 {
-    SocketMsg message;
-    message["sysRequest"] = "Get Servlet Spec";
-    message["sysClientId"] = ClientId;
+    SocketMsg message = designerRequest("Get Servlet Spec", ClientId);
     message["sysServletHostName"] = servlet.hostName;
     message["sysServletTypeName"] = servlet.typeName;
     if (isConnector)
         message["sysServlet"] = servletEntryName(servlet);
-    message["sysReply"] = "True";
-    message["sysDebug"] = "True";
     exchange(message);
     return message;
 }

@@ -1,5 +1,6 @@
 #include "designer/InspectorConfigExchange.h"
 
+#include "designer/DesignerRequest.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
 #include "model/Objservletparam.h"
@@ -55,20 +56,16 @@ bool exchangeConfiguration(
 
 SocketMsg getConfigValuesRequest(const TTransformer &transformer)
 {
-    SocketMsg message;
-    message["sysRequest"] = "Get Config Values";
-    message["sysClientId"] = ClientId;
+    SocketMsg message = designerRequest("Get Config Values", ClientId);
     message["sysServletHostName"] = transformer.getServletHostName();
     message["sysServletTypeName"] = transformer.getServletTypeName();
-    message["sysReply"] = "True";
-    message["sysDebug"] = "True";
     return message;
 }
 
 SocketMsg tmpServletConfRequest(const TConnector &connector)
 {
     const TServletParamCollection &params = connector.getParams();
-    SocketMsg message;
+    SocketMsg message = designerRequest("Tmp Servlet Conf", ClientId);
     for (int k = 0;
          const TServletParam *configured = params.find("sysConfigParamName" + std::to_string(k));
          ++k) {
@@ -77,13 +74,9 @@ SocketMsg tmpServletConfRequest(const TConnector &connector)
         const TServletParam *stored = params.find("sysParamValue" + index);
         message["sysParamValue" + index] = stored ? stored->getName() : std::string();
     }
-    message["sysRequest"] = "Tmp Servlet Conf";
-    message["sysClientId"] = ClientId;
     message["sysServletHostName"] = connector.getServletHostName();
     message["sysServletTypeName"] = connector.getServletTypeName();
     message["sysModelName"] = "No Idead";
-    message["sysReply"] = "True";
-    message["sysDebug"] = "True";
     return message;
 }
 

@@ -2,6 +2,7 @@
 
 #include "designer/CodeEditorOptionsDialog.h"
 #include "designer/DesignerMessages.h"
+#include "designer/DesignerRequest.h"
 #include "designer/DesignerSettings.h"
 #include "platform/qt/DialogRunner.h"
 #include "designer/TfrmAnimateLoad.h"
@@ -368,9 +369,7 @@ void TfrmCommandScriptViewer::btnSendToHostClick()
 bool TfrmCommandScriptViewer::registerScript(ClientSocket &socket, const std::string &fileName,
     const std::string &data, std::string &failure)
 {
-    SocketMsg message;
-    message["sysRequest"] = "Register Transaction";
-    message["sysClientId"] = "Lumivar";
+    SocketMsg message = designerRequest("Register Transaction", "Lumivar");
     message["sysFileName"] = fileName;
     message["sysData"] = data;
     message["sysInstall"] = "True";
