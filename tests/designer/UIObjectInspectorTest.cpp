@@ -1,21 +1,12 @@
-#include "designer/UIObjectInspector.h"
+// The object inspector's window: its rows' editors (names, field values, the statement
+// editor's button), the choice of servlet, refreshes, closing, and how the grid looks.
 
-#include "designer/DesignerMessages.h"
-#include "model/OBJBusinessObject.h"
+#include "tests/designer/InspectorFixture.h"
+
 #include "model/OBJConditionalObject.h"
-#include "model/OBJConnector.h"
-#include "model/OBJConnectorObject.h"
 #include "model/OBJTransaction.h"
-#include "model/OBJTransformer.h"
-#include "model/Objbusinessobjectfield.h"
-#include "model/Objconnectorobjectfield.h"
-#include "model/Objservletmethod.h"
-#include "model/Objservletparam.h"
-#include "model/OBJTextObject.h"
-#include "tests/designer/DesignerFixture.h"
 #include "tests/designer/Screenshots.h"
 #include "tests/support/RowName.h"
-#include "tests/support/ScriptedServer.h"
 #include "widgets/PropertyGrid.h"
 
 #include <QApplication>
@@ -23,181 +14,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
 #include <functional>
-#include <map>
 
 namespace
 {
-
-// Stands in for the transaction editor: keeps every window message it is sent.
-class MessageRecorder : public QWidget
-{
-public:
-    struct Record {
-        int number;
-        std::string name; // of a rename
-        bool operator==(const Record &) const = default;
-    };
-
-    bool event(QEvent *event) override
-    {
-        if (event->type() != WindowMessageEvent::eventType())
-            return QWidget::event(event);
-        const auto &message = static_cast<const WindowMessageEvent &>(*event);
-        const auto *rename = message.lParamAs<TNAMEINFO>();
-        records.push_back({ message.message(), rename ? rename->newName : std::string() });
-        if (const auto *window = message.lParamAs<QPointer<QObject>>())
-            closed.push_back(window->data());
-        return true;
-    }
-
-    std::vector<Record> records;
-    std::vector<QObject *> closed;
-};
-
-void addParam(TServletParamCollection &params, const std::string &code, const std::string &name)
-{
-    params.add(std::make_unique<TServletParam>(code, name));
-}
-
-std::unique_ptr<TBusinessObject> businessObject()
-{
-    auto node = std::make_unique<TBusinessObject>();
-    node->setCode("B1");
-    node->setName("BusinessObject1");
-    node->setHeight(80);
-    node->setLeft(10);
-    node->setTop(20);
-    node->setWidth(120);
-    auto a = std::make_unique<TBusinessObjectField>("Mail.Order.A", "A");
-    a->setValue("7");
-    node->getFields().add(std::move(a));
-    node->getFields().add(std::make_unique<TBusinessObjectField>("Mail.Order.B", "B"));
-    return node;
-}
-
-std::unique_ptr<TConnector> connectorNode()
-{
-    auto node = std::make_unique<TConnector>("K1", "Connector1");
-    node->setServletHostName("h1");
-    node->setServletTypeName("Files");
-    node->setServletDisplayName("Files@h1");
-    auto customer = std::make_unique<TConnectorObject>(node.get(), "Customer", "Customer");
-    customer->getFields().add(std::make_unique<TConnectorObjectField>("Id", "Id"));
-    customer->getMethods().add(std::make_unique<TServletMethod>("Send", "Send"));
-    node->getConnectorObjects().add(std::move(customer));
-    addParam(node->getParams(), "sysConfigParamName0", "Port");
-    addParam(node->getParams(), "sysParamValue0", "1");
-    addParam(node->getParams(), "sysConfigParamName1", "Password");
-    addParam(node->getParams(), "sysParamValue1", "secret");
-    addParam(node->getParams(), "sysParamDisplay1", "False");
-    addParam(node->getParams(), "sysParamSize0", "5");
-    return node;
-}
-
-std::unique_ptr<TTransformer> transformerNode()
-{
-    auto node = std::make_unique<TTransformer>("T1", "Transformer1");
-    node->setServletHostName("h2");
-    node->setServletTypeName("Calc");
-    node->setServletDisplayName("Calc@h2");
-    node->getMethods().add(std::make_unique<TServletMethod>("Add", "Add"));
-    addParam(node->getParams(), "sysConfigParamName0", "Rate");
-    return node;
-}
-
-class ObjectInspector : public DesignerFixture
-{
-protected:
-    ObjectInspector()
-        : main(makeMainWindow())
-    {
-        main->ClientSocket1().setAddress("127.0.0.1");
-        main->ClientSocket1().setPort(server.port());
-    }
-
-    ~ObjectInspector() override
-    {
-        delete inspector.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    TfrmObjectInspector *open(TPersistentEx *object)
-    {
-        InspectorServices services;
-        services.socket = &main->ClientSocket1();
-        services.regenerateScript = [this] { ++regenerations; };
-        services.openStatementEditor
-            = [this](TConditionalObject &node) { statementEditors.push_back(&node); };
-        inspector = new TfrmObjectInspector(&owner, object, services);
-        inspector->refreshProperties();
-        inspector->show();
-        return inspector;
-    }
-
-    std::vector<std::string> rowPaths() const
-    {
-        std::vector<std::string> paths;
-        for (PropertyItem *row : inspector->rmInspector1->rows())
-            paths.push_back(row->path());
-        return paths;
-    }
-
-    PropertyItem *row(const char *path) const { return inspector->rmInspector1->row(path); }
-
-    QLineEdit *editRow(const char *path)
-    {
-        inspector->rmInspector1->setCurrentRow(row(path));
-        return qobject_cast<QLineEdit *>(inspector->rmInspector1->editor());
-    }
-
-    std::string status() const { return inspector->StatusBar1->currentMessage().toStdString(); }
-
-    ScriptedServer server;
-    std::unique_ptr<TfrmMain> main;
-    MessageRecorder owner;
-    QPointer<TfrmObjectInspector> inspector;
-    int regenerations = 0;
-    std::vector<TConditionalObject *> statementEditors;
-};
-
-TEST_F(ObjectInspector, BusinessObjectShowsItsRowsAndGeometry)
-{
-    auto node = businessObject();
-    open(node.get());
-
-    EXPECT_EQ(rowPaths(),
-        std::vector<std::string>({ "^Connections", "^Object Name", "^Fields", "^Fields^A",
-            "^Fields^B", "^Object Code", "^Persistence Rules" }));
-    EXPECT_EQ(row("^Object Name")->value(), "BusinessObject1");
-    EXPECT_EQ(row("^Fields^A")->value(), "7");
-    EXPECT_EQ(row("^Fields^A")->picture(), TfrmObjectInspector::FieldWithValue);
-    EXPECT_EQ(row("^Fields^B")->picture(), TfrmObjectInspector::FieldWithoutValue);
-    std::map<std::string, std::string> design;
-    for (PropertyItem *row : inspector->rmInspector2->rows())
-        design[row->name()] = row->value();
-    EXPECT_EQ(design,
-        (std::map<std::string, std::string> {
-            { "Height", "80" }, { "Left", "10" }, { "Top", "20" }, { "Width", "120" } }));
-    EXPECT_EQ(inspector->windowTitle(), QStringLiteral("Inspecting "));
-    EXPECT_TRUE(inspector->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(server.messages().empty());
-}
-
-TEST_F(ObjectInspector, FieldsWithTheSameNameKeepTheRestOfTheRows)
-{
-    auto node = businessObject();
-    node->getFields().add(std::make_unique<TBusinessObjectField>("Other.Order.A", "A"));
-    open(node.get());
-    EXPECT_EQ(rowPaths(),
-        std::vector<std::string>({ "^Connections", "^Object Name", "^Fields", "^Fields^A",
-            "^Fields^B", "^Object Code", "^Persistence Rules" }));
-    EXPECT_TRUE(inspector->rmInspector1->updatesEnabled());
-}
 
 TEST_F(ObjectInspector, ObjectNameTakesOnlyNameCharactersAndRenamesOnEveryKey)
 {
@@ -210,7 +33,7 @@ TEST_F(ObjectInspector, ObjectNameTakesOnlyNameCharactersAndRenamesOnEveryKey)
 
     EXPECT_EQ(editor->text(), QStringLiteral("ab"));
     EXPECT_EQ(owner.records,
-        std::vector<MessageRecorder::Record>(
+        std::vector<InspectorOwner::Record>(
             { { WM_RENAMEOBJECT, "a" }, { WM_RENAMEOBJECT, "a" }, { WM_RENAMEOBJECT, "ab" } }));
 
     QApplication::clipboard()->setText(QStringLiteral("x y"));
@@ -245,7 +68,7 @@ TEST_P(NameSelectionTest, TypingReplacesTheSelectedName)
     EXPECT_EQ(editor->selectedText(), QStringLiteral("BusinessObject1"));
     QTest::keyClicks(editor, QStringLiteral("Zed"));
     EXPECT_EQ(editor->text(), QStringLiteral("Zed"));
-    EXPECT_EQ(owner.records.back(), (MessageRecorder::Record { WM_RENAMEOBJECT, "Zed" }));
+    EXPECT_EQ(owner.records.back(), (InspectorOwner::Record { WM_RENAMEOBJECT, "Zed" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, NameSelectionTest,
@@ -280,247 +103,11 @@ TEST_F(ObjectInspector, FieldValueTakesEveryKeyButADoubleQuote)
 
     EXPECT_EQ(node->getFields().findByName("B")->getValue(), "xy");
     EXPECT_EQ(row("^Fields^B")->picture(), TfrmObjectInspector::FieldWithValue);
-    EXPECT_EQ(owner.records.back(), (MessageRecorder::Record { WM_RECOLORBINDINGS, "" }));
+    EXPECT_EQ(owner.records.back(), (InspectorOwner::Record { WM_RECOLORBINDINGS, "" }));
     EXPECT_EQ(regenerations, 3);
     QApplication::clipboard()->setText(QStringLiteral("\"quoted\""));
     editor->paste();
     EXPECT_EQ(node->getFields().findByName("B")->getValue(), "xy");
-}
-
-TEST_F(ObjectInspector, TransformerShowsTheServersConfigurationValues)
-{
-    auto node = transformerNode();
-    server.script(SocketMsg { { "sysConfigParamValue0", "42" } });
-    open(node.get());
-
-    EXPECT_EQ(rowPaths(),
-        std::vector<std::string>(
-            { "^Connections", "^Transformer", "^Rate", "^Methods", "^Methods^Add" }));
-    EXPECT_EQ(row("^Rate")->value(), "42");
-    EXPECT_TRUE(row("^Rate")->userBool());
-    EXPECT_EQ(row("^Methods^Add")->picture(), TfrmObjectInspector::Method);
-    EXPECT_EQ(inspector->windowTitle(), QStringLiteral("Inspecting Calc@h2"));
-    EXPECT_EQ(server.messages(),
-        std::vector<SocketMsg>({ SocketMsg { { "sysRequest", "Get Config Values" },
-            { "sysClientId", "Lumivar" }, { "sysServletHostName", "h2" },
-            { "sysServletTypeName", "Calc" }, { "sysReply", "True" }, { "sysDebug", "True" } } }));
-}
-
-TEST_F(ObjectInspector, TransformerWithTheServerDownShowsEmptyValues)
-{
-    auto node = transformerNode();
-    main->ClientSocket1().setPort(portNothingListensOn());
-    open(node.get());
-
-    EXPECT_EQ(prompts->boxes().size(), 1u);
-    EXPECT_EQ(prompts->boxes()[0].caption, "DEBUG");
-    EXPECT_EQ(rowPaths(),
-        std::vector<std::string>(
-            { "^Connections", "^Transformer", "^Rate", "^Methods", "^Methods^Add" }));
-    EXPECT_EQ(row("^Rate")->value(), "");
-}
-
-// The socket's error box lets window messages run; another inspector rebuilt meanwhile must
-// not start an exchange on the socket the first one is using.
-TEST_F(ObjectInspector, NoSecondExchangeStartsWhileOneIsUnderWay)
-{
-    auto first = transformerNode();
-    auto second = transformerNode();
-    main->ClientSocket1().setPort(portNothingListensOn());
-    TfrmObjectInspector *other = open(second.get());
-    inspector = nullptr;
-    prompts->clear();
-    QPointer<TfrmObjectInspector> otherWindow(other);
-    prompts->onBox([&](const PromptRecord &) {
-        if (otherWindow)
-            otherWindow->refreshProperties();
-    });
-    open(first.get());
-    EXPECT_EQ(prompts->boxes().size(), 1u);
-    EXPECT_EQ(otherWindow->rmInspector1->row("^Rate")->value(), "");
-    prompts->onBox({});
-    delete otherWindow.data();
-}
-
-TEST_F(ObjectInspector, ConnectorConfigurationRowsFollowTheParameters)
-{
-    auto node = connectorNode();
-    open(node.get());
-
-    EXPECT_EQ(rowPaths(),
-        std::vector<std::string>(
-            { "^Connections", "^Connector", "^Port", "^Password", "^Data Model", "^Objects",
-                "^Objects^Customer", "^Objects^Customer^Id", "^Objects^Customer^Send" }));
-    EXPECT_EQ(row("^Port")->maxLength(), 5);
-    EXPECT_EQ(row("^Password")->value(), "*********");
-    EXPECT_EQ(row("^Password")->text(1), QStringLiteral("*********"));
-    EXPECT_EQ(row("^Password")->passwordChar(), '*');
-    EXPECT_EQ(row("^Objects^Customer^Id")->picture(), TfrmObjectInspector::ConnectorObjectField);
-    EXPECT_EQ(row("^Objects^Customer^Send")->picture(), TfrmObjectInspector::Method);
-
-    node->getParams().remove("sysParamValue1");
-    inspector->refreshProperties();
-    EXPECT_EQ(row("^Password")->value(), "");
-}
-
-TEST_F(ObjectInspector, ChangedConfigurationIsSentAndTheNodeRebuiltFromTheAnswer)
-{
-    auto node = connectorNode();
-    open(node.get());
-    server.script(SocketMsg { { "sysResultString", "ok" }, { "Field0", "a:b.Order.No" } });
-    QLineEdit *editor = editRow("^Port");
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("2"));
-    inspector->rmInspector1->setCurrentRow(row("^Connector"));
-
-    ASSERT_EQ(server.messages().size(), 1u);
-    EXPECT_EQ(server.messages()[0],
-        (SocketMsg { { "sysRequest", "Tmp Servlet Conf" }, { "sysClientId", "Lumivar" },
-            { "sysServletHostName", "h1" }, { "sysServletTypeName", "Files" },
-            { "sysModelName", "No Idead" }, { "sysReply", "True" }, { "sysDebug", "True" },
-            { "sysParamName0", "Port" }, { "sysParamValue0", "2" }, { "sysParamName1", "Password" },
-            { "sysParamValue1", "secret" } }));
-    EXPECT_EQ(status(), "ok");
-    ASSERT_EQ(node->getConnectorObjects().size(), 1u);
-    const TConnectorObject *order = node->getConnectorObjects().find("Order");
-    ASSERT_NE(order, nullptr);
-    EXPECT_NE(order->getFields().find("No"), nullptr);
-    EXPECT_FALSE(inspector->mousePressEnabled());
-    EXPECT_EQ(owner.records.back(), (MessageRecorder::Record { WM_RENAMEOBJECT, "Connector1" }));
-
-    QCoreApplication::sendPostedEvents(inspector, WindowMessageEvent::eventType());
-    EXPECT_NE(row("^Objects^Order^No"), nullptr);
-    EXPECT_TRUE(inspector->mousePressEnabled());
-}
-
-// However the user leaves a changed configuration row, the configuration is sent once and the
-// reply's text stays in the status bar, also after the inspector has rebuilt its rows.
-struct LeaveCase {
-    const char *name;
-    std::function<void(TfrmObjectInspector &, QLineEdit &)> leave;
-};
-
-void PrintTo(const LeaveCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class LeaveConfigurationTest : public ObjectInspector, public testing::WithParamInterface<LeaveCase>
-{
-};
-
-void clickRow(TfrmObjectInspector &inspector, const char *path)
-{
-    PropertyGrid &grid = *inspector.rmInspector1;
-    const QRect rect = grid.visualItemRect(grid.row(path));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(20, rect.center().y()));
-}
-
-TEST_P(LeaveConfigurationTest, SendsOnceAndShowsTheReply)
-{
-    auto node = connectorNode();
-    open(node.get());
-    QApplication::setActiveWindow(inspector);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(inspector));
-    server.script(SocketMsg { { "sysResultString", "Temporary configuration applied to Files" },
-        { "sysConfigParamName0", "Port" }, { "sysParamValue0", "45" } });
-    clickRow(*inspector, "^Port");
-    auto *editor = qobject_cast<QLineEdit *>(inspector->rmInspector1->editor());
-    ASSERT_NE(editor, nullptr);
-    editor->setFocus();
-    ASSERT_TRUE(editor->hasFocus());
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("45"));
-
-    GetParam().leave(*inspector, *editor);
-    QCoreApplication::sendPostedEvents(inspector, WindowMessageEvent::eventType());
-
-    ASSERT_EQ(server.messages().size(), 1u);
-    EXPECT_EQ(server.messages()[0].value("sysParamValue0"), "45");
-    EXPECT_EQ(status(), "Temporary configuration applied to Files");
-    ASSERT_NE(row("^Port"), nullptr);
-    EXPECT_EQ(row("^Port")->value(), "45");
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, LeaveConfigurationTest,
-    testing::Values(LeaveCase { "ClickOnAnotherRow",
-                        [](TfrmObjectInspector &inspector, QLineEdit &) {
-                            clickRow(inspector, "^Data Model");
-                        } },
-        LeaveCase { "ClickOnAnotherConfigurationRow",
-            [](TfrmObjectInspector &inspector, QLineEdit &) { clickRow(inspector, "^Password"); } },
-        LeaveCase { "Tab",
-            [](TfrmObjectInspector &, QLineEdit &editor) {
-                QTest::keyClick(&editor, Qt::Key_Tab);
-            } }),
-    rowName);
-
-TEST_F(ObjectInspector, LeavingAConfigurationRowUnchangedSendsNothing)
-{
-    auto node = connectorNode();
-    open(node.get());
-    ASSERT_NE(editRow("^Port"), nullptr);
-    inspector->rmInspector1->setCurrentRow(row("^Connector"));
-    EXPECT_TRUE(server.messages().empty());
-}
-
-struct FailedConfiguration {
-    const char *name;
-    bool serverDown;
-    SocketMsg reply;
-    std::string status;
-};
-
-void PrintTo(const FailedConfiguration &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class FailedConfigurationTest : public ObjectInspector,
-                                public testing::WithParamInterface<FailedConfiguration>
-{
-};
-
-TEST_P(FailedConfigurationTest, LeavesTheNodeAsItWas)
-{
-    auto node = connectorNode();
-    open(node.get());
-    if (GetParam().serverDown)
-        main->ClientSocket1().setPort(portNothingListensOn());
-    else
-        server.script(GetParam().reply);
-    QLineEdit *editor = editRow("^Port");
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("2"));
-    inspector->rmInspector1->setCurrentRow(row("^Connector"));
-
-    EXPECT_EQ(status(), GetParam().status);
-    EXPECT_NE(node->getConnectorObjects().find("Customer"), nullptr);
-    EXPECT_EQ(node->getParams().find("sysParamValue0")->getName(), "1");
-    EXPECT_EQ(node->getParams().size(), 6u);
-    QCoreApplication::sendPostedEvents(inspector, WindowMessageEvent::eventType());
-    EXPECT_EQ(row("^Port")->value(), "1");
-}
-
-INSTANTIATE_TEST_SUITE_P(Replies, FailedConfigurationTest,
-    testing::Values(FailedConfiguration { "ServerDown", true, {}, "Unable to reach server" },
-        FailedConfiguration { "EmptyReply", false, {}, "Unable to reach server" },
-        FailedConfiguration { "RefusedReply", false,
-            SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "Bad port" } },
-            "Bad port" }),
-    rowName);
-
-TEST_F(ObjectInspector, TransformerConfigurationIsNotSent)
-{
-    auto node = transformerNode();
-    server.script(SocketMsg { { "sysConfigParamValue0", "42" } });
-    open(node.get());
-    QLineEdit *editor = editRow("^Rate");
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("43"));
-    inspector->rmInspector1->setCurrentRow(row("^Transformer"));
-    EXPECT_EQ(server.messages().size(), 1u);
-    EXPECT_EQ(row("^Rate")->value(), "43");
 }
 
 TEST_F(ObjectInspector, ChoosingAConnectorCopiesTheEntryAndKeepsTheNodesCode)
@@ -557,7 +144,7 @@ TEST_F(ObjectInspector, ChoosingAConnectorCopiesTheEntryAndKeepsTheNodesCode)
     EXPECT_NE(copied->getFields().find("To"), nullptr);
     ASSERT_EQ(node->getParams().size(), 1u);
     EXPECT_EQ(node->getParams().find("sysConfigParamName0")->getName(), "Server");
-    EXPECT_EQ(owner.records.back(), (MessageRecorder::Record { WM_RENAMEOBJECT, "Connector1" }));
+    EXPECT_EQ(owner.records.back(), (InspectorOwner::Record { WM_RENAMEOBJECT, "Connector1" }));
     QCoreApplication::sendPostedEvents(inspector, WindowMessageEvent::eventType());
     EXPECT_EQ(row("^Connector")->value(), "Mail@h2");
     EXPECT_NE(row("^Objects^Letter^To"), nullptr);
@@ -590,7 +177,7 @@ TEST_F(ObjectInspector, ChoosingATransformerTakesItsHostMethodsAndParameters)
     EXPECT_NE(node->getMethods().find("Total"), nullptr);
     EXPECT_EQ(node->getMethods().find("Add"), nullptr);
     EXPECT_EQ(node->getParams().find("sysConfigParamName0")->getName(), "Scale");
-    EXPECT_EQ(owner.records.back(), (MessageRecorder::Record { WM_RENAMEOBJECT, "Sum" }));
+    EXPECT_EQ(owner.records.back(), (InspectorOwner::Record { WM_RENAMEOBJECT, "Sum" }));
 }
 
 TEST_F(ObjectInspector, StatementCodeButtonOpensTheStatementEditor)
@@ -615,7 +202,7 @@ TEST_F(ObjectInspector, FieldValuesAndTransactionNameAreRefreshedOnRequest)
     sendMessage(inspector, WM_REFRESHFIELDVALUES);
     EXPECT_EQ(row("^Fields^B")->value(), "9");
     EXPECT_EQ(row("^Fields^B")->picture(), TfrmObjectInspector::FieldWithValue);
-    EXPECT_EQ(owner.records.back(), (MessageRecorder::Record { WM_RECOLORBINDINGS, "" }));
+    EXPECT_EQ(owner.records.back(), (InspectorOwner::Record { WM_RECOLORBINDINGS, "" }));
     delete inspector.data();
 
     TTransaction transaction;
@@ -762,37 +349,5 @@ INSTANTIATE_TEST_SUITE_P(Rows, GridColourTest,
         GridColourCase { "TextEditorOpen", "^Fields^A" },
         GridColourCase { "ComplexEditorOpen", "^Persistence Rules" }),
     rowName);
-
-// What a user sees of each kind of inspector: its rows' names and, for rows with a picture,
-// the picture. Kept as ORVANEL_SCREENSHOT_DIR/orvanel-inspector-<kind>.png when that is set.
-TEST_F(ObjectInspector, EveryKindOfInspectorShowsItsRows)
-{
-    server.setDefaultReply(ScriptedReply::message(SocketMsg { { "sysConfigParamValue0", "42" } }));
-    auto business = businessObject();
-    auto connector = connectorNode();
-    auto transformer = transformerNode();
-    TConditionalObject conditional;
-    TTextObject note;
-    note.getLines().add("A note");
-    TTransaction transaction;
-    transaction.setName("Order");
-    const std::vector<std::pair<const char *, TPersistentEx *>> kinds
-        = { { "business", business.get() }, { "connector", connector.get() },
-              { "transformer", transformer.get() }, { "conditional", &conditional },
-              { "text", &note }, { "transaction", &transaction } };
-    for (const auto &[kind, object] : kinds) {
-        TfrmObjectInspector *window = open(object);
-        window->rmInspector1->expandAll();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        const QPixmap picture = window->grab();
-        const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect grid = areaOf(window->rmInspector1->viewport(), window);
-        const QRect names(grid.left(), grid.top(), PropertyGrid::NameColumnWidth, grid.height());
-        EXPECT_GT(countPixels(image, names, [](QRgb pixel) { return qGray(pixel) < 96; }), 40)
-            << kind << ": the row names are drawn";
-        keepScreenshot(picture, (std::string("orvanel-inspector-") + kind + ".png").c_str());
-        delete inspector.data();
-    }
-}
 
 } // namespace
