@@ -48,6 +48,29 @@ private:
     std::function<void()> m_close;
 };
 
+// The control that takes the focus when form is given it: the one inside form that had it
+// last, else the first that takes it from the keyboard, else form itself.
+QWidget *controlToFocus(QWidget *form)
+{
+    QWidget *last = form->focusWidget();
+    if (last && last != form && form->isAncestorOf(last))
+        return last;
+    for (QWidget *child : form->findChildren<QWidget *>()) {
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(form) && child->isEnabled())
+            return child;
+    }
+    return form;
+}
+
+// Giving a form the focus activates the window that holds it and returns the focus to the
+// control that had it, caret and all.
+void focusAsLeft(QWidget *form)
+{
+    if (!form->isActiveWindow())
+        form->window()->activateWindow();
+    controlToFocus(form)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 } // namespace
 
 // Read whenever a tool is needed: a palette the user closed is made again, Select pressed.
@@ -221,12 +244,14 @@ void TfrmTransactionEditor::WMScriptViewerClosed(const WindowMessageEvent &)
     Panel4->hide();
 }
 
-// Every open inspector is told to show its object's values again.
+// Every open inspector is told to show its object's values again. The viewer then gets the
+// focus back as a window does: its text editor keeps the focus and the caret, so the next key
+// of a word being typed lands there too.
 void TfrmTransactionEditor::WMScriptLineEdited(const WindowMessageEvent &message)
 {
     m_inspectors->relay(WM_REFRESHFIELDVALUES, message.wParam(), message.lParam());
     if (m_scriptViewer)
-        m_scriptViewer->setFocus();
+        focusAsLeft(m_scriptViewer);
 }
 
 int TfrmTransactionEditor::viewerHeight() const

@@ -4,12 +4,15 @@
 
 #include "designer/TfrmCommandScriptViewer.h"
 #include "designer/TfrmStatementEditor.h"
+#include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
+#include "model/Objbusinessobjectfield.h"
 #include "designer/UIMain.h"
 #include "model/NumberedKeys.h"
 #include "tests/designer/CanvasFixture.h"
 #include "tests/designer/Screenshots.h"
 #include "tests/support/Exchange.h"
+#include "tests/support/RowName.h"
 #include "tests/support/qt/RunningEngine.h"
 
 #include <QAction>
@@ -107,6 +110,76 @@ TEST_F(ScriptViewerInEditorTest, StatementEditorClosesWhenItsNodeIsDeleted)
     EXPECT_TRUE(statements.isNull());
     EXPECT_TRUE(transaction().getConditionalObjects().empty());
 }
+
+// Typing into the viewer as a person does: each key goes to whatever has the focus in the
+// viewer's window, so a key that lands anywhere but the text editor is lost.
+struct TypedWordRow {
+    const char *name;
+    bool docked;
+    int line; // 0: the transaction's name line, 4: the field line
+    int column;
+    std::string (*readBack)(TTransaction &);
+    std::string expected;
+};
+
+std::string fieldValue(TTransaction &transaction)
+{
+    return transaction.getBusinessObjects().find("BO")->getFields().find("BO.A")->getValue();
+}
+
+std::string transactionName(TTransaction &transaction)
+{
+    return transaction.getName();
+}
+
+const TypedWordRow typedWordRows[] = {
+    { "FloatingViewerFieldValue", false, 4, 14, fieldValue, "abc" },
+    { "DockedViewerFieldValue", true, 4, 14, fieldValue, "abc" },
+    { "DockedViewerTransactionName", true, 0, 5, transactionName, "Orderabc" },
+};
+
+class TypedWordTest : public ScriptViewerInEditorTest,
+                      public testing::WithParamInterface<TypedWordRow>
+{
+protected:
+    // "Order" with one business object whose field A is empty.
+    void openOrder()
+    {
+        auto order = std::make_unique<TTransaction>();
+        order->setCode("TOrder");
+        order->setName("Order");
+        auto customer = std::make_unique<TBusinessObject>();
+        customer->setCode("BO");
+        customer->setName("BusinessObject1");
+        customer->getFields().add(std::make_unique<TBusinessObjectField>("BO.A", "A"));
+        order->getBusinessObjects().add(std::move(customer));
+        open(std::move(order));
+    }
+};
+
+TEST_P(TypedWordTest, WordTypedAtNormalSpeedArrivesWhole)
+{
+    openOrder();
+    TfrmCommandScriptViewer *viewer = generateFromMenu();
+    ASSERT_NE(viewer, nullptr);
+    editor.Panel4->setFloating(!GetParam().docked);
+    QWidget *window = viewer->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    viewer->DCMemo1->setFocus();
+    QTextCursor cursor(viewer->DCMemo1->document()->findBlockByNumber(GetParam().line));
+    cursor.setPosition(cursor.position() + GetParam().column);
+    viewer->DCMemo1->setTextCursor(cursor);
+
+    for (char key : std::string("abc"))
+        QTest::keyClick(window->windowHandle(), key);
+
+    EXPECT_EQ(GetParam().readBack(transaction()), GetParam().expected);
+    EXPECT_TRUE(viewer->DCMemo1->hasFocus());
+    EXPECT_EQ(viewer->DCMemo1->textCursor().positionInBlock(), GetParam().column + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TypedWordTest, testing::ValuesIn(typedWordRows), rowName);
 
 } // namespace
 
