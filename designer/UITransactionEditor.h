@@ -196,6 +196,8 @@ private:
     void WMScriptViewerClosed(const WindowMessageEvent &message);
     void WMScriptLineEdited(const WindowMessageEvent &message);
     void regenerateScript();
+    void showViewerDocked();
+    void showViewerFloating();
     void Panel4DockDrop();
     void Panel4UnDock();
     void setDockScriptViewer(bool dock);

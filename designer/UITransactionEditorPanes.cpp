@@ -190,18 +190,33 @@ void TfrmTransactionEditor::showGeneratedScript(
     setScriptViewer(viewer);
     if (!fromMenu)
         return;
-    if (m_dockScriptViewer) {
+    if (m_dockScriptViewer)
+        showViewerDocked();
+    else
+        showViewerFloating();
+    m_scriptViewer->show();
+}
+
+// A dock docked already is left as it is (docking it again would hide and show it).
+void TfrmTransactionEditor::showViewerDocked()
+{
+    if (Panel4->isFloating())
         Panel4->setFloating(false);
-        Panel4->show();
-        Panel4DockDrop();
-        bringFrameToFront();
-    } else {
+    Panel4->show();
+    Panel4DockDrop();
+    bringFrameToFront();
+}
+
+// A viewer floating already keeps the place and size the user gave it: floating it again
+// would hide it, drop that place and let the window system put it anywhere.
+void TfrmTransactionEditor::showViewerFloating()
+{
+    if (!Panel4->isFloating()) {
         Panel4->setFloating(true);
         Panel4->resize(517, 367);
-        Panel4->show();
-        tellViewerDocked(false);
     }
-    m_scriptViewer->show();
+    Panel4->show();
+    tellViewerDocked(false);
 }
 
 void TfrmTransactionEditor::regenerateScript()

@@ -70,6 +70,23 @@ TEST_F(PanesTest, MenuGenerationShowsTheViewerFloatingUntilTheUserDocksIt)
     EXPECT_EQ(storedDock(), "False");
 }
 
+TEST_F(PanesTest, FloatingViewerStaysWhereTheUserPutItAtTheNextGeneration)
+{
+    generateFromMenu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.Panel4));
+    const QRect placed(430, 260, 600, 420);
+    editor.Panel4->setGeometry(placed);
+    QCoreApplication::processEvents();
+
+    editor.FormContextPopup();
+    generateFromMenu();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(editor.Panel4->isFloating());
+    EXPECT_TRUE(editor.Panel4->isVisible());
+    EXPECT_EQ(editor.Panel4->geometry(), placed);
+}
+
 TEST_F(PanesTest, StoredDockingDocksTheViewerAtTheNextMenuGeneration)
 {
     generateFromMenu();
