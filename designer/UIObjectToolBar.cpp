@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,6 +38,9 @@ constexpr std::array<ToolDefinition, TfrmObjectToolbar::ToolCount> Tools { {
     { "btnConnection", "Connection", "Connection|Connect two objects together", 2 },
 } };
 
+constexpr int MinimumWidth = 44;
+constexpr int MinimumHeight = 295;
+
 } // namespace
 
 TfrmObjectToolbar *getObjectToolbar(QWidget *owner)
@@ -61,9 +65,10 @@ TfrmObjectToolbar::TfrmObjectToolbar(QWidget *owner)
         | QDockWidget::DockWidgetFloatable);
     createButtons();
     m_messages.add(WM_RESETTOOL, [this](const WindowMessageEvent &m) { WMResetTool(m); });
-    setMinimumSize(44, 295);
+    setMinimumSize(MinimumWidth, MinimumHeight);
     setMaximumSize(123, 302);
     resize(44, 257);
+    connect(this, &QDockWidget::topLevelChanged, this, &TfrmObjectToolbar::applyMinimumHeight);
 }
 
 TfrmObjectToolbar::~TfrmObjectToolbar()
@@ -131,6 +136,33 @@ void TfrmObjectToolbar::btnMouseUp(Tool released, Qt::KeyboardModifiers shift)
 {
     m_tags.fill(0);
     m_tags[released] = shift.testFlag(Qt::ShiftModifier) ? 1 : 0;
+}
+
+void TfrmObjectToolbar::setCutShortWhenDocked(bool cutShort)
+{
+    m_cutShortWhenDocked = cutShort;
+    applyMinimumHeight();
+}
+
+// Cut short, the palette's floor is minimumSizeHint alone: the dock's own layout no longer
+// raises the minimum to its caption bar and tool bar, and the tool bar gives up its floor
+// (room for one tool and the extension button).
+void TfrmObjectToolbar::applyMinimumHeight()
+{
+    bool cutShort = m_cutShortWhenDocked && !isFloating();
+    layout()->setSizeConstraint(cutShort ? QLayout::SetNoConstraint : QLayout::SetMinAndMaxSize);
+    ToolBar1->setSizePolicy(ToolBar1->sizePolicy().horizontalPolicy(),
+        cutShort ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    setMinimumSize(MinimumWidth, cutShort ? 0 : MinimumHeight);
+    updateGeometry();
+}
+
+// Cut short, nothing of the palette holds its site open, its caption bar included.
+QSize TfrmObjectToolbar::minimumSizeHint() const
+{
+    if (m_cutShortWhenDocked && !isFloating())
+        return { MinimumWidth, 0 };
+    return QDockWidget::minimumSizeHint();
 }
 
 // The first pressed button decides; a sticky one stays.

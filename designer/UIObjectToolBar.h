@@ -39,6 +39,12 @@ public:
     // Every button's stickiness goes; the released one becomes sticky when Shift was held.
     void btnMouseUp(Tool released, Qt::KeyboardModifiers shift);
 
+    // Docked, the palette may be cut short by the panes around it (its last tools then sit
+    // behind the tool bar's extension button) instead of holding its dock site open to its
+    // minimum height; floating, its size constraints hold as ever. Off until asked for.
+    void setCutShortWhenDocked(bool cutShort);
+    QSize minimumSizeHint() const override;
+
     QToolBar *ToolBar1 = nullptr;
     QToolButton *btnSelect = nullptr;
     QToolButton *btnBusinessObject = nullptr;
@@ -54,12 +60,14 @@ protected:
 
 private:
     void createButtons();
+    void applyMinimumHeight();
     void WMResetTool(const WindowMessageEvent &message);
 
     MessageMap m_messages;
     std::array<QAction *, ToolCount> m_actions {};
     std::array<QToolButton *, ToolCount> m_buttons {};
     std::array<int, ToolCount> m_tags {};
+    bool m_cutShortWhenDocked = false;
 };
 
 // The one palette, made with owner (the editor) on first use.

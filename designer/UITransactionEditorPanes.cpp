@@ -85,6 +85,8 @@ void TfrmTransactionEditor::showPalette()
     TfrmObjectToolbar *tools = palette();
     if (!tools->isFloating() && dockWidgetArea(tools) != Qt::LeftDockWidgetArea)
         addDockWidget(Qt::LeftDockWidgetArea, tools);
+    // The viewer opened over the window covers the left site as well.
+    tools->setCutShortWhenDocked(true);
     tools->show();
 }
 

@@ -5,6 +5,7 @@
 #include "designer/TfrmCommandScriptViewer.h"
 #include "platform/qt/IniFile.h"
 #include "tests/designer/CanvasFixture.h"
+#include "tests/support/RowName.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -144,6 +145,60 @@ TEST_F(PanesTest, GripClicksOpenAndFoldTheDockedViewer)
     EXPECT_EQ(editor.KnurlyControl1->ArrowDirection(), TArrowDirection::adUp);
     EXPECT_EQ(viewer()->height(), 30);
 }
+
+// The grip opens the docked viewer over the whole window: the canvas row keeps nothing but
+// the docked palette's caption bar (the palette's tools are covered, as its minimum height no
+// longer holds the row open), and folding gives the strip again.
+struct GripOpeningRow {
+    const char *name;
+    QSize editorSize;
+    bool byDrag; // else by a click
+};
+
+const GripOpeningRow gripOpeningRows[] = {
+    { "ClickInASmallEditor", { 760, 520 }, false },
+    { "ClickInALargeEditor", { 900, 700 }, false },
+    { "DragToTheTopInASmallEditor", { 760, 520 }, true },
+};
+
+class GripOpeningTest : public PanesTest, public testing::WithParamInterface<GripOpeningRow>
+{
+};
+
+TEST_P(GripOpeningTest, ViewerCoversTheCanvasAndThePaletteAndFoldsBackToTheStrip)
+{
+    editor.resize(GetParam().editorSize);
+    generateFromMenu();
+    editor.Panel4->setFloating(false);
+    QCoreApplication::processEvents();
+    const int viewerBefore = viewer()->height();
+    const int canvasBefore = editor.ScrollBox1->height();
+
+    if (GetParam().byDrag) {
+        QWidget *grip = editor.KnurlyControl1;
+        send(grip, QEvent::MouseButtonPress, { 20, 5 }, Qt::LeftButton, Qt::LeftButton);
+        send(grip, QEvent::MouseMove, { 20, -1000 }, Qt::NoButton, Qt::LeftButton);
+        send(grip, QEvent::MouseButtonRelease, { 20, -1000 }, Qt::LeftButton, Qt::NoButton);
+    } else {
+        clickGrip();
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(tools().widget()->height(), 0);
+    EXPECT_EQ(editor.ScrollBox1->height(), tools().height());
+    EXPECT_EQ(viewer()->height(), viewerBefore + canvasBefore - tools().height());
+    EXPECT_EQ(editor.KnurlyControl1->ArrowDirection(),
+        GetParam().byDrag ? TArrowDirection::adUp : TArrowDirection::adDown);
+
+    if (!GetParam().byDrag) {
+        clickGrip();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(viewer()->height(), 30);
+        EXPECT_EQ(editor.KnurlyControl1->ArrowDirection(), TArrowDirection::adUp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, GripOpeningTest, testing::ValuesIn(gripOpeningRows), rowName);
 
 TEST_F(PanesTest, GripDragUpwardsEnlargesTheViewerAndKeepsTheArrow)
 {
