@@ -79,11 +79,14 @@ TfrmObjectToolbar *TfrmTransactionEditor::palette()
     return getObjectToolbar(this);
 }
 
-// The palette goes into the left dock area unless the user has it floating.
+// The left site holds nothing but the palette, so it is empty exactly when the palette is
+// new or floating: then the palette is docked into it.
 void TfrmTransactionEditor::showPalette()
 {
     TfrmObjectToolbar *tools = palette();
-    if (!tools->isFloating() && dockWidgetArea(tools) != Qt::LeftDockWidgetArea)
+    if (tools->isFloating())
+        tools->setFloating(false);
+    if (dockWidgetArea(tools) != Qt::LeftDockWidgetArea)
         addDockWidget(Qt::LeftDockWidgetArea, tools);
     // The viewer opened over the window covers the left site as well.
     tools->setCutShortWhenDocked(true);

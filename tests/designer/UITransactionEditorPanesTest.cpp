@@ -37,6 +37,40 @@ TEST_F(PanesTest, PaletteIsDockedOnTheLeftWhenATabOpens)
     EXPECT_EQ(tools().allowedAreas(), Qt::LeftDockWidgetArea);
 }
 
+// A tab opened by Create New (a transaction without a code) or by Open (one read from a file)
+// docks the palette again when the user left it floating.
+struct PaletteRedockRow {
+    const char *name;
+    const char *code;
+};
+
+const PaletteRedockRow paletteRedockRows[] = {
+    { "CreateNew", "" },
+    { "Open", "TRead" },
+};
+
+class PaletteRedockTest : public PanesTest, public testing::WithParamInterface<PaletteRedockRow>
+{
+};
+
+TEST_P(PaletteRedockTest, FloatingPaletteIsDockedOnTheLeftWhenATabOpens)
+{
+    tools().setFloating(true);
+    ASSERT_TRUE(tools().isFloating());
+    auto transaction = std::make_unique<TTransaction>();
+    transaction->setCode(GetParam().code);
+
+    open(std::move(transaction));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(tools().isFloating());
+    EXPECT_EQ(editor.dockWidgetArea(&tools()), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(tools().isVisible());
+    EXPECT_EQ(tools().parentWidget(), &editor);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PaletteRedockTest, testing::ValuesIn(paletteRedockRows), rowName);
+
 TEST_F(PanesTest, ClosedPaletteIsMadeAgainWithSelectPressed)
 {
     QTest::mouseClick(tools().button(TfrmObjectToolbar::Text), Qt::LeftButton);
