@@ -1,5 +1,6 @@
 #include "designer/TfrmAbout.h"
 
+#include "designer/StepAsideForModals.h"
 #include "platform/qt/DialogRunner.h"
 #include "platform/qt/JpegLoader.h"
 
@@ -36,11 +37,13 @@ TfrmAbout::TfrmAbout(QWidget *owner)
     createLoadingLabel();
 }
 
+// The splash stays on top of every window: a box shown while it is up would open behind it,
+// out of reach of the mouse. So it steps aside while any modal window is open.
 void TfrmAbout::showAsSplash()
 {
     btnClose->hide();
     lblLoad->show();
-    qApp->installEventFilter(this);
+    new StepAsideForModals(this, [this] { showPainted(); }); // owned by this window
     showPainted();
 }
 
@@ -59,30 +62,6 @@ void TfrmAbout::showPainted()
         QThread::msleep(5);
     }
     repaint();
-}
-
-// The splash stays on top of every window: a box shown while it is up would open behind it,
-// out of reach of the mouse. So it steps aside while any modal window is open.
-bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
-{
-    bool shown = event->type() == QEvent::Show;
-    if ((shown || event->type() == QEvent::Hide) && watched != this && watched->isWidgetType()) {
-        auto *window = static_cast<QWidget *>(watched);
-        if (window->isWindow() && window->isModal()) {
-            if (shown)
-                hide();
-            else
-                QMetaObject::invokeMethod(
-                    this, &TfrmAbout::reappearAfterBoxes, Qt::QueuedConnection);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmAbout::reappearAfterBoxes()
-{
-    if (!isVisible() && !QApplication::activeModalWidget())
-        showPainted();
 }
 
 int TfrmAbout::showAsAboutBox()

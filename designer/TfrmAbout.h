@@ -31,13 +31,9 @@ public:
     QToolButton *btnClose = nullptr;
     QLabel *lblLoad = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void showPainted();
     void centreOnScreen();
-    void reappearAfterBoxes();
     void createPanel();
     void createPicture();
     void createLegalNotice();

@@ -1,5 +1,7 @@
 #include "designer/TfrmAnimateLoad.h"
 
+#include "designer/StepAsideForModals.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -34,6 +36,9 @@ TfrmAnimateLoad::TfrmAnimateLoad(QWidget *owner)
     createPanel();
     createAnimation();
     createLabel();
+    // Always on top, it would cover the boxes shown while it is up (a failed exchange's
+    // "DEBUG" box) and take their clicks.
+    new StepAsideForModals(this, [this] { show(); }); // owned by this window
     frmAnimateLoad() = this;
 }
 

@@ -3,8 +3,9 @@
 // The busy window: a borderless, always-on-top strip with a turning animation and a bold
 // label ("Loading data from host..." until its user sets another text), centred on its
 // owner when shown. Its user creates it, shows it without waiting and destroys it when the
-// work is done. The animation moves only while the event loop runs: during a blocking
-// exchange it advances at the message client's pump points.
+// work is done. While a modal window (a message box) is open it steps aside. The animation
+// moves only while the event loop runs: during a blocking exchange it advances at the message
+// client's pump points.
 
 #include <QDialog>
 #include <QPointer>

@@ -168,22 +168,70 @@ TEST(AboutWindowTest, SplashShowsTheLoadingNoticeWithoutACloseButton)
     EXPECT_EQ(splash.Image1->pixmap().size(), QSize(441, 154));
 }
 
-TEST(AboutWindowTest, SplashStepsAsideWhileABoxIsOpen)
+// The always-on-top windows shown while the program works (the start-up's splash, the
+// registration's busy window) step aside while a box is open, so the box is on top and takes
+// the mouse, and come back once it has closed.
+struct StepAsideRow {
+    const char *name;
+    std::unique_ptr<QDialog> (*showWindow)(QWidget *owner);
+};
+
+const StepAsideRow stepAsideRows[] = {
+    { "Splash",
+        [](QWidget *owner) -> std::unique_ptr<QDialog> {
+            auto splash = std::make_unique<TfrmAbout>(owner);
+            splash->showAsSplash();
+            return splash;
+        } },
+    { "BusyWindow",
+        [](QWidget *owner) -> std::unique_ptr<QDialog> {
+            auto busy = std::make_unique<TfrmAnimateLoad>(owner);
+            busy->Label1->setText(QStringLiteral("Registering Business Process..."));
+            busy->show();
+            return busy;
+        } },
+};
+
+class StepAsideTest : public testing::TestWithParam<StepAsideRow>
 {
-    TfrmAbout splash(nullptr);
-    splash.showAsSplash();
+};
+
+TEST_P(StepAsideTest, WindowStepsAsideWhileABoxIsOpen)
+{
+    QWidget owner;
+    owner.setGeometry(100, 120, 600, 400);
+    owner.show();
+    std::unique_ptr<QDialog> window = GetParam().showWindow(&owner);
+    ASSERT_TRUE(window->isVisible());
     bool visibleUnderTheBox = true;
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("DEBUG"),
-        QStringLiteral("An Error Occured: 111"), QMessageBox::Ok);
+        QStringLiteral("An Error Occured: 111"), QMessageBox::Ok, &owner);
     QTimer::singleShot(0, &box, [&] {
-        visibleUnderTheBox = splash.isVisible();
+        visibleUnderTheBox = window->isVisible();
         box.button(QMessageBox::Ok)->click();
     });
     box.exec();
 
     EXPECT_FALSE(visibleUnderTheBox);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 2000));
 }
+
+TEST_P(StepAsideTest, WindowHiddenByItsUserStaysHiddenAfterABox)
+{
+    QWidget owner;
+    owner.show();
+    std::unique_ptr<QDialog> window = GetParam().showWindow(&owner);
+    window->hide();
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("DEBUG"),
+        QStringLiteral("An Error Occured: 111"), QMessageBox::Ok, &owner);
+    QTimer::singleShot(0, &box, [&] { box.button(QMessageBox::Ok)->click(); });
+    box.exec();
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_FALSE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(, StepAsideTest, testing::ValuesIn(stepAsideRows), rowName);
 
 TEST(BusyWindowTest, ShowsItsTextCentredOnItsOwnerAndTurns)
 {
