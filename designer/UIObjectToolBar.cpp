@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -144,25 +143,15 @@ void TfrmObjectToolbar::setCutShortWhenDocked(bool cutShort)
     applyMinimumHeight();
 }
 
-// Cut short, the palette's floor is minimumSizeHint alone: the dock's own layout no longer
-// raises the minimum to its caption bar and tool bar, and the tool bar gives up its floor
-// (room for one tool and the extension button).
+// Cut short, only the caption bar holds the site open: the palette's own minimum goes, and
+// the tool bar gives up its floor (room for one tool and the extension button).
 void TfrmObjectToolbar::applyMinimumHeight()
 {
     bool cutShort = m_cutShortWhenDocked && !isFloating();
-    layout()->setSizeConstraint(cutShort ? QLayout::SetNoConstraint : QLayout::SetMinAndMaxSize);
     ToolBar1->setSizePolicy(ToolBar1->sizePolicy().horizontalPolicy(),
         cutShort ? QSizePolicy::Ignored : QSizePolicy::Preferred);
     setMinimumSize(MinimumWidth, cutShort ? 0 : MinimumHeight);
     updateGeometry();
-}
-
-// Cut short, nothing of the palette holds its site open, its caption bar included.
-QSize TfrmObjectToolbar::minimumSizeHint() const
-{
-    if (m_cutShortWhenDocked && !isFloating())
-        return { MinimumWidth, 0 };
-    return QDockWidget::minimumSizeHint();
 }
 
 // The first pressed button decides; a sticky one stays.

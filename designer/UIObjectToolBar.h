@@ -43,7 +43,6 @@ public:
     // behind the tool bar's extension button) instead of holding its dock site open to its
     // minimum height; floating, its size constraints hold as ever. Off until asked for.
     void setCutShortWhenDocked(bool cutShort);
-    QSize minimumSizeHint() const override;
 
     QToolBar *ToolBar1 = nullptr;
     QToolButton *btnSelect = nullptr;

@@ -57,6 +57,7 @@ TEST_P(PaletteRedockTest, FloatingPaletteIsDockedOnTheLeftWhenATabOpens)
 {
     tools().setFloating(true);
     ASSERT_TRUE(tools().isFloating());
+    EXPECT_EQ(tools().minimumHeight(), 295) << "floating, the palette's constraints hold";
     auto transaction = std::make_unique<TTransaction>();
     transaction->setCode(GetParam().code);
 
