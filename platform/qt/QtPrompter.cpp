@@ -104,6 +104,14 @@ void reserveCaptionWidth(QMessageBox &box)
             grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The designer's inspectors, statement editor and floating script viewer stay on top of other
+// windows; a box shown while one of them is open must come above it, or its buttons may lie
+// under that window, out of the mouse's reach.
+void keepAboveStayOnTopWindows(QWidget &window)
+{
+    window.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 bool folderExists(const QString &fileName)
 {
     return QFileInfo(fileName).absoluteDir().exists();
@@ -121,13 +129,14 @@ std::optional<std::string> runFileDialog(
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    keepAboveStayOnTopWindows(dialog);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         QString chosen = dialog.selectedFiles().constFirst();
         if (!request.pathMustExist || folderExists(chosen))
             return fileNameToBytes(chosen);
-        QMessageBox::warning(parent, dialog.windowTitle(),
+        QMessageBox::warning(&dialog, dialog.windowTitle(),
             QFileInfo(chosen).absolutePath()
                 + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."));
     }
@@ -142,6 +151,7 @@ PromptAnswer QtPrompter::messageBox(const std::string &text, const std::string &
     QMessageBox box(messageIcon(icon), title, toQString(text), standardButtons(buttons),
         QApplication::activeWindow());
     reserveCaptionWidth(box);
+    keepAboveStayOnTopWindows(box);
     if (defaultButton)
         box.setDefaultButton(standardButton(*defaultButton));
     box.exec();

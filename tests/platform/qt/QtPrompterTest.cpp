@@ -130,6 +130,28 @@ TEST(QtPrompter, EnterGivesTheDefaultButtonsAnswer)
     }
 }
 
+// The designer keeps inspectors and editors on top of other windows: a box or a file dialog
+// shown while one is open must stack above it, or its buttons are out of the mouse's reach.
+TEST(QtPrompter, BoxesAndFileDialogsStackAboveStayOnTopWindows)
+{
+    QWidget inspector(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    inspector.show();
+    bool boxOnTop = false, dialogOnTop = false;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtPrompter().messageBox("Hello1", "DEBUG", PromptButtons::Ok, PromptIcon::None);
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialogOnTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        dialog->reject();
+    });
+    QtPrompter().openFileName({ "Open Transaction", std::string(), std::string(), false });
+
+    EXPECT_TRUE(boxOnTop);
+    EXPECT_TRUE(dialogOnTop);
+}
+
 TEST(QtPrompter, EmptyCaptionShowsTheApplicationsTitle)
 {
     ScopedApplicationTitle title(QStringLiteral("Zarnith Test"));
