@@ -2,24 +2,29 @@
 // by 1,000 links is read and its tab shown (panels and lines built, laid out and painted),
 // against building as many plain child widgets under one parent (one per panel, each with a
 // label, and one per line). Dragging: one panel holding 50 links is moved across 100
-// positions (its lines following each step), against moving one plain widget the same way.
-// Both are shown on the offscreen platform. Prints the best time of each over alternating
-// rounds and the ratio of the canvas to the plain widgets; the goals are at most 2 for the
-// opening and 3 per drag step.
+// positions (its lines following each step), against two references: moving one plain widget
+// among blank plain "lines" (the bare one), and the fair one, a plain widget among plain
+// panels under one plain widget painting the same 1,000 lines in their white boxes, 50 of
+// them following it at each step.
+// All are shown on the offscreen platform. Prints the best time of each over alternating
+// rounds and the ratio of the canvas to its reference; the goals are at most 2 for the
+// opening and 3 per drag step against the fair reference.
 
+#include "bench/BigTransaction.h"
 #include "designer/DesignerMessages.h"
 #include "designer/NodePanel.h"
 #include "designer/TransactionFile.h"
 #include "designer/TransactionHandover.h"
 #include "designer/UITransactionEditor.h"
 #include "model/OBJTransaction.h"
-#include "model/TransactionLinks.h"
 #include "platform/Clock.h"
 #include "platform/qt/WindowMessage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -33,53 +38,113 @@
 namespace
 {
 
+using namespace bigTransaction;
 using Clock = std::chrono::steady_clock;
-constexpr int Nodes = 500;
-constexpr int Links = 1000;
-constexpr int LinksOfTheDraggedNode = 50;
-constexpr int Columns = 25;
 constexpr int Steps = 100;
 constexpr int Rounds = 5;
-
-QPoint placeOf(int index)
-{
-    return { 20 + (index % Columns) * 170, 20 + (index / Columns) * 80 };
-}
-
-// Node 0 holds 50 links to its neighbours in the list; the rest join each node to the next
-// ones, so every node has a few.
-std::unique_ptr<TTransaction> makeTransaction()
-{
-    auto transaction = std::make_unique<TTransaction>();
-    transaction->setCode("TX");
-    transaction->setName("BusinessProcess1");
-    std::vector<TBusinessObject *> nodes;
-    for (int i = 0; i < Nodes; ++i) {
-        auto node = std::make_unique<TBusinessObject>();
-        node->setCode(std::string("B") += std::to_string(100000 + i));
-        node->setName(std::string("BusinessObject") += std::to_string(i + 1));
-        node->setLeft(placeOf(i).x());
-        node->setTop(placeOf(i).y());
-        node->setWidth(150);
-        node->setHeight(52);
-        nodes.push_back(transaction->getBusinessObjects().add(std::move(node)));
-    }
-    int made = 0;
-    for (int i = 1; i <= LinksOfTheDraggedNode; ++i, ++made)
-        makeLink(*nodes[0], *nodes[static_cast<std::size_t>(i)], false);
-    for (int step = 1; made < Links; ++step) {
-        for (int i = 1; i + step < Nodes && made < Links; ++i, ++made)
-            makeLink(*nodes[static_cast<std::size_t>(i)],
-                *nodes[static_cast<std::size_t>(i + step)], false);
-    }
-    return transaction;
-}
 
 double millisecondsOf(const std::function<void()> &run)
 {
     auto start = Clock::now();
     run();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The fair reference's lines: one plain widget over the panels paints every line in its white
+// box, each between two panels' facing sides; the lines of a moved panel are placed again
+// (their old and new boxes repainted) when asked.
+class PlainLines : public QWidget
+{
+public:
+    explicit PlainLines(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+    }
+
+    void join(QWidget *from, QWidget *to)
+    {
+        m_lines.push_back({ from, to, {}, {}, {} });
+        place(m_lines.back());
+    }
+
+    void follow(const QWidget *moved)
+    {
+        for (Line &line : m_lines) {
+            if (line.from != moved && line.to != moved)
+                continue;
+            update(line.box);
+            place(line);
+            update(line.box);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(QColor(0, 0, 128), 2));
+        for (const Line &line : m_lines) {
+            if (!event->region().intersects(line.box))
+                continue;
+            painter.fillRect(line.box, Qt::white);
+            painter.drawLine(line.p1, line.p2);
+        }
+    }
+
+private:
+    struct Line {
+        QWidget *from;
+        QWidget *to;
+        QPoint p1, p2;
+        QRect box;
+    };
+
+    static void place(Line &line)
+    {
+        QRect a = line.from->geometry();
+        QRect b = line.to->geometry();
+        line.p1 = QPoint(a.right() + 1, a.center().y());
+        line.p2 = QPoint(b.left(), b.center().y());
+        line.box = QRect(line.p1, line.p2).normalized().adjusted(-9, -9, 9, 9);
+    }
+
+    std::vector<Line> m_lines;
+};
+
+QWidget *plainPanel(QWidget &parent, int i)
+{
+    auto *panel = new QWidget(&parent);
+    panel->setGeometry(QRect(placeOf(i), QSize(150, 52)));
+    panel->setAutoFillBackground(true);
+    auto *label = new QLabel(QStringLiteral("BusinessObject"), panel);
+    label->setGeometry(34, 18, 112, 20);
+    panel->show();
+    return panel;
+}
+
+// The fair reference of a drag: panels joined as the canvas joins its nodes, the lines
+// painted by one plain widget.
+PlainLines *buildPlainLinkedWidgets(QWidget &parent)
+{
+    std::vector<QWidget *> panels;
+    for (int i = 0; i < Nodes; ++i)
+        panels.push_back(plainPanel(parent, i));
+    auto *lines = new PlainLines(&parent);
+    auto join = [&](int from, int to) {
+        lines->join(panels[static_cast<std::size_t>(from)], panels[static_cast<std::size_t>(to)]);
+    };
+    int made = 0;
+    for (int i = 1; i <= LinksOfTheDraggedNode; ++i, ++made)
+        join(0, i);
+    for (int step = 1; made < Links; ++step) {
+        for (int i = 1; i + step < Nodes && made < Links; ++i, ++made)
+            join(i, i + step);
+    }
+    lines->show();
+    QCoreApplication::processEvents();
+    return lines;
 }
 
 void buildPlainWidgets(QWidget &parent)
@@ -100,19 +165,21 @@ void buildPlainWidgets(QWidget &parent)
     QCoreApplication::processEvents();
 }
 
-void dragAcross(QWidget &widget)
+void dragAcross(QWidget &widget, const std::function<void()> &follow = [] {})
 {
     QPoint start = widget.pos();
     for (int step = 1; step <= Steps; ++step) {
         widget.move(start + QPoint(step * 7, step * 3));
+        follow();
         QCoreApplication::processEvents();
     }
     widget.move(start);
+    follow();
 }
 
-void report(const char *what, double canvas, double plain, double goal)
+void report(const char *what, double canvas, double plain, const char *goal)
 {
-    std::printf("%-16s canvas %9.3f  plain %9.3f  ratio %5.2f  (goal <= %.1f)\n", what, canvas,
+    std::printf("%-26s canvas %9.3f  reference %9.3f  ratio %5.2f  (goal %s)\n", what, canvas,
         plain, canvas / plain, goal);
 }
 
@@ -129,7 +196,8 @@ int main(int argc, char **argv)
     std::printf("%d business objects, %d links, %d of them on the dragged node\n", Nodes, Links,
         LinksOfTheDraggedNode);
 
-    double openBest = 1e300, plainOpenBest = 1e300, dragBest = 1e300, plainDragBest = 1e300;
+    double openBest = 1e300, plainOpenBest = 1e300, dragBest = 1e300, plainDragBest = 1e300,
+           fairDragBest = 1e300;
     for (int round = 0; round < Rounds; ++round) {
         // A fresh editor each round: the time is that of showing a tab, not of leaving one.
         auto *editor = getTransactionEditor(nullptr);
@@ -154,9 +222,22 @@ int main(int argc, char **argv)
         plainOpenBest = std::min(plainOpenBest, millisecondsOf([&] { buildPlainWidgets(plain); }));
         QWidget *first = plain.findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         plainDragBest = std::min(plainDragBest, millisecondsOf([&] { dragAcross(*first); }));
+
+        QWidget linked;
+        linked.resize(1600, 1000);
+        linked.show();
+        QCoreApplication::processEvents();
+        PlainLines *lines = buildPlainLinkedWidgets(linked);
+        QWidget *linkedPanel = linked.findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        fairDragBest = std::min(fairDragBest, millisecondsOf([&] {
+            dragAcross(*linkedPanel, [lines, linkedPanel] { lines->follow(linkedPanel); });
+        }));
     }
     std::printf("best of %d rounds\n", Rounds);
-    report("open tab (ms)", openBest, plainOpenBest, 2.0);
-    report("drag step (us)", dragBest * 1000 / Steps, plainDragBest * 1000 / Steps, 3.0);
+    report("open tab (ms)", openBest, plainOpenBest, "<= 2.0");
+    report("drag step, fair ref (us)", dragBest * 1000 / Steps, fairDragBest * 1000 / Steps,
+        "<= 3.0");
+    report("drag step, bare ref (us)", dragBest * 1000 / Steps, plainDragBest * 1000 / Steps,
+        "shown only");
     return 0;
 }
