@@ -1,5 +1,6 @@
 #include "designer/EditorCanvas.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -47,6 +48,31 @@ QWidget *EditorCanvas::controlAtPos(QPoint point) const
             return widget;
     }
     return nullptr;
+}
+
+void EditorCanvas::nameControl(QWidget *control, const QString &name)
+{
+    auto named = m_namedControls.find(control);
+    if (named != m_namedControls.end()) {
+        m_names.remove(*named);
+        m_namedControls.erase(named);
+    }
+    control->setObjectName(name);
+    m_names.insert(name, control);
+    m_namedControls.insert(control, name);
+}
+
+// A control leaving (freed or given another parent) frees its name.
+void EditorCanvas::childEvent(QChildEvent *event)
+{
+    if (event->removed()) {
+        auto named = m_namedControls.find(event->child());
+        if (named != m_namedControls.end()) {
+            m_names.remove(*named);
+            m_namedControls.erase(named);
+        }
+    }
+    QWidget::childEvent(event);
 }
 
 void EditorCanvas::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 // presses, moves and releases to the editor and draws the dotted shape of a drag in
 // progress (the rubber rectangle or the connection's drag line) beneath its children.
 
+#include <QHash>
 #include <QWidget>
 
 #include <variant>
@@ -25,6 +26,11 @@ public:
     // The direct child at point, topmost first, disabled ones included; null on empty canvas.
     QWidget *controlAtPos(QPoint point) const;
 
+    // Names the child control and keeps the name while the control lives, so that whether a
+    // name is taken among the canvas's controls is known without a walk through them all.
+    void nameControl(QWidget *control, const QString &name);
+    bool nameTaken(const QString &name) const { return m_names.contains(name); }
+
 Q_SIGNALS:
     void pressed(QMouseEvent *event);
     void moved(QMouseEvent *event);
@@ -35,10 +41,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     struct Line {
         QPoint from, to;
     };
     std::variant<std::monostate, QRect, Line> m_rubber;
+    QHash<QString, const QObject *> m_names;
+    QHash<const QObject *, QString> m_namedControls;
 };

@@ -6,11 +6,50 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <optional>
+
 namespace
 {
 
 constexpr int BorderGrip = 4;
 const QColor CloseButtonColor(128, 0, 0);
+
+// The name shown by markup of the form "<B>name</B>" when a bold plain text of it looks the
+// same: no further markup, only the entities escaping writes, and single spaces between
+// words (rich text would fold other white space).
+std::optional<QString> boldName(const QString &markup)
+{
+    static const QString open = QStringLiteral("<B>");
+    static const QString close = QStringLiteral("</B>");
+    static const std::pair<QString, QChar> entities[] = { { QStringLiteral("&amp;"), u'&' },
+        { QStringLiteral("&lt;"), u'<' }, { QStringLiteral("&gt;"), u'>' },
+        { QStringLiteral("&quot;"), u'"' } };
+    if (markup.size() <= open.size() + close.size() || !markup.startsWith(open)
+        || !markup.endsWith(close))
+        return std::nullopt;
+    QStringView inner = QStringView(markup).mid(open.size(), markup.size() - open.size() - close.size());
+    QString name;
+    for (qsizetype i = 0; i < inner.size();) {
+        QChar c = inner[i];
+        if (c == u'<' || c == u'>' || (c.isSpace() && c != u' '))
+            return std::nullopt;
+        if (c == u' ' && (i == 0 || i + 1 == inner.size() || inner[i + 1] == u' '))
+            return std::nullopt;
+        if (c != u'&') {
+            name.append(c);
+            ++i;
+            continue;
+        }
+        auto entity = std::find_if(std::begin(entities), std::end(entities),
+            [&](const auto &known) { return inner.mid(i).startsWith(known.first); });
+        if (entity == std::end(entities))
+            return std::nullopt;
+        name.append(entity->second);
+        i += entity->first.size();
+    }
+    return name;
+}
 
 } // namespace
 
@@ -18,10 +57,8 @@ NodePanel::NodePanel(TConnectableObject &node, QWidget *canvas)
     : QWidget(canvas)
     , m_node(&node)
 {
-    m_caption.setTextFormat(Qt::RichText);
     setMinimumSize(MinimumWidth, MinimumHeight);
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void NodePanel::storeGeometry() const
@@ -34,7 +71,12 @@ void NodePanel::storeGeometry() const
 
 void NodePanel::setCaption(const QString &richText)
 {
-    m_caption.setText(richText);
+    m_captionMarkup = richText;
+    std::optional<QString> name = boldName(richText);
+    m_boldPlainCaption = name.has_value();
+    m_caption.setTextFormat(m_boldPlainCaption ? Qt::PlainText : Qt::RichText);
+    m_caption.setText(name.value_or(richText));
+    m_captionFont = QFont();
     update();
 }
 
@@ -93,12 +135,21 @@ void NodePanel::paintEvent(QPaintEvent *)
     }
 }
 
-void NodePanel::paintCaption(QPainter &painter) const
+void NodePanel::paintCaption(QPainter &painter)
 {
     painter.fillRect(QRect(0, 0, width(), CaptionHeight), m_captionColor);
     painter.setPen(Qt::black);
     painter.save();
     painter.setClipRect(QRect(3, 0, width() - CaptionHeight - 4, CaptionHeight));
+    if (m_boldPlainCaption) {
+        QFont bold = painter.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        if (bold != m_captionFont) {
+            m_caption.prepare(QTransform(), bold); // its size is measured in the bold font
+            m_captionFont = bold;
+        }
+    }
     QSizeF text = m_caption.size();
     painter.drawStaticText(QPointF(3, (CaptionHeight - text.height()) / 2), m_caption);
     painter.restore();
@@ -230,12 +281,21 @@ PanelLabel::PanelLabel(NodePanel *panel, bool routeDoubleClick)
 {
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont small(QStringLiteral("Sans Serif"));
-    small.setPointSize(7);
+    // One font and one palette for every label of a canvas that may hold hundreds of them.
+    // The font is never freed: freed after the application, it would reach for the font
+    // cache that ended with it.
+    static const QFont &small = *[] {
+        auto *font = new QFont(QStringLiteral("Sans Serif"));
+        font->setPointSize(7);
+        return font;
+    }();
+    static const QPalette blueText = [] {
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        return palette;
+    }();
     setFont(small);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    setPalette(palette);
+    setPalette(blueText);
 }
 
 void PanelLabel::mousePressEvent(QMouseEvent *event)

@@ -5,8 +5,9 @@
 // way from node to panel and frees the panels when another tab is shown or the node goes.
 // A panel must not outlive its node.
 //
-// The panel paints its caption bar (rich text, e.g. "<B>name</B>"), its close button and its
-// icon. It moves when dragged by the caption bar and resizes from its borders while allowed;
+// The panel paints its caption bar (rich text, e.g. "<B>name</B>"; a caption that is only a
+// bold name is drawn as bold plain text, which looks the same and costs far less to lay out),
+// its close button and its icon. It moves when dragged by the caption bar and resizes from its borders while allowed;
 // presses, moves and releases anywhere else, double clicks, the context menu and the close
 // button are reported by signals for the editor to handle.
 
@@ -36,7 +37,7 @@ public:
     void storeGeometry() const;
 
     void setCaption(const QString &richText);
-    QString caption() const { return m_caption.text(); }
+    QString caption() const { return m_captionMarkup; }
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
     void setCaptionColor(const QColor &color);
@@ -75,10 +76,13 @@ private:
     enum class Drag { None, Body, Move, Resize, Close };
     Qt::Edges edgesAt(QPoint point) const;
     void resizeBy(QPoint globalPos);
-    void paintCaption(QPainter &painter) const;
+    void paintCaption(QPainter &painter);
 
     TConnectableObject *m_node; // not owned
-    QStaticText m_caption;
+    QString m_captionMarkup;
+    QStaticText m_caption; // the markup, or the bold name as plain text
+    bool m_boldPlainCaption = false;
+    QFont m_captionFont; // the font the plain caption was laid out in
     QColor m_color;
     QColor m_captionColor;
     QPixmap m_icon;

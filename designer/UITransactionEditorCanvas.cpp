@@ -271,9 +271,7 @@ std::string TfrmTransactionEditor::makeUniqueName(NodeKind kind) const
 QString TfrmTransactionEditor::uniquePanelName(const std::string &nodeName) const
 {
     QString base = toQString(nodeName);
-    auto taken = [this](const QString &name) {
-        return ScrollBox1->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly) != nullptr;
-    };
+    auto taken = [this](const QString &name) { return ScrollBox1->nameTaken(name); };
     if (!base.isEmpty() && !taken(base))
         return base;
     for (int n = 1;; ++n) {
@@ -286,7 +284,7 @@ QString TfrmTransactionEditor::uniquePanelName(const std::string &nodeName) cons
 NodePanel *TfrmTransactionEditor::createObjectPanel(TConnectableObject &node)
 {
     auto *panel = new NodePanel(node, ScrollBox1); // owned by the canvas
-    panel->setObjectName(uniquePanelName(node.getName()));
+    ScrollBox1->nameControl(panel, uniquePanelName(node.getName()));
     RgbColor color = node.getColor();
     panel->setColor(toQColor(color));
     panel->setCaptionColor(toQColor(captionColor(color)));

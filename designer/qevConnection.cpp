@@ -76,7 +76,6 @@ TqevConnector::TqevConnector(QWidget *parent)
     : QWidget(parent)
 {
     resize(100, 100);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     installControlMoveHook();
     TqevConnections::instance().Add(this);
 }

@@ -4,6 +4,7 @@
 
 #include "tests/designer/CanvasFixture.h"
 #include "tests/designer/Screenshots.h"
+#include "tests/support/RowName.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -62,5 +63,39 @@ TEST_F(CanvasScreenshotTest, TabWithEveryNodeKindLinkedAndAPinnedNote)
     QRect paletteArea = areaOf(paletteButton, &editor);
     EXPECT_LT(paletteArea.right(), canvas()->mapTo(&editor, QPoint()).x()) << "palette on the left";
 }
+
+// A caption that is only a bold name is drawn as bold plain text; the picture is the one rich
+// text draws. Lower-case tags take the rich text path, so both panels are compared.
+struct CaptionCase {
+    const char *name;
+    QString text;
+};
+
+class BoldCaption : public CanvasFixture, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(BoldCaption, LooksAsTheRichTextDoes)
+{
+    NodePanel *panel = createWith(TfrmObjectToolbar::BusinessObject, { 40, 40 }, { 40, 40 });
+    ASSERT_NE(panel, nullptr);
+    QString escaped = GetParam().text.toHtmlEscaped();
+    panel->setCaption(QStringLiteral("<b>") + escaped + QStringLiteral("</b>"));
+    QImage rich = panel->grab().toImage();
+    panel->setCaption(QStringLiteral("<B>") + escaped + QStringLiteral("</B>"));
+    QImage plain = panel->grab().toImage();
+
+    EXPECT_EQ(panel->caption(), QStringLiteral("<B>") + escaped + QStringLiteral("</B>"));
+    EXPECT_EQ(plain, rich);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BoldCaption,
+    testing::Values(CaptionCase { "Plain", QStringLiteral("BusinessObject1") },
+        CaptionCase { "Spaced", QStringLiteral("Mail Server") },
+        CaptionCase { "Escaped", QStringLiteral("a<b & \"c\">") },
+        CaptionCase { "TooLong", QStringLiteral("AVeryLongBusinessObjectNameCutByTheCloseButton") },
+        CaptionCase { "DoubleSpace", QStringLiteral("two  spaces ") },
+        CaptionCase { "Accented", QStringLiteral("Bestellung \u00e4\u00f6\u00fc") }),
+    rowName);
 
 } // namespace

@@ -208,6 +208,7 @@ TEST_F(CanvasTest, ClosingANodeFreesItsNameAndItsPanelAfterTheEventLoop)
     NodePanel *again = createWith(TfrmObjectToolbar::BusinessObject, { 10, 300 }, { 10, 300 });
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->node().getName(), "BusinessObject1");
+    EXPECT_EQ(again->objectName(), QStringLiteral("BusinessObject1")) << "the freed panel's name";
     std::vector<std::string> names = namesOf(transaction().getBusinessObjects());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
