@@ -113,7 +113,8 @@ void NodePanel::setIcon(const QPixmap &icon)
 QRect NodePanel::closeButtonRect() const
 {
     return m_captionVisible
-        ? QRect(width() - CaptionHeight, 1, CaptionHeight - 2, CaptionHeight - 2)
+        ? QRect(width() - CaptionHeight, CloseButtonInset, CaptionHeight - 2 * CloseButtonInset,
+              CaptionHeight - 2 * CloseButtonInset)
         : QRect();
 }
 
@@ -122,7 +123,7 @@ void NodePanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), m_color);
     if (!m_icon.isNull())
-        painter.drawPixmap(2, 18, m_icon);
+        painter.drawPixmap(IconLeft, ClientTop, m_icon);
     if (m_captionVisible)
         paintCaption(painter);
     if (m_raisedBevel) {
@@ -140,7 +141,10 @@ void NodePanel::paintCaption(QPainter &painter)
     painter.fillRect(QRect(0, 0, width(), CaptionHeight), m_captionColor);
     painter.setPen(Qt::black);
     painter.save();
-    painter.setClipRect(QRect(3, 0, width() - CaptionHeight - 4, CaptionHeight));
+    // The text stops a pixel before the close button.
+    int closeLeft = width() - CaptionHeight;
+    painter.setClipRect(
+        QRect(CaptionTextLeft, 0, closeLeft - CloseButtonInset - CaptionTextLeft, CaptionHeight));
     if (m_boldPlainCaption) {
         QFont bold = painter.font();
         bold.setBold(true);
@@ -151,12 +155,14 @@ void NodePanel::paintCaption(QPainter &painter)
         }
     }
     QSizeF text = m_caption.size();
-    painter.drawStaticText(QPointF(3, (CaptionHeight - text.height()) / 2), m_caption);
+    painter.drawStaticText(
+        QPointF(CaptionTextLeft, (CaptionHeight - text.height()) / 2), m_caption);
     painter.restore();
     QRect close = closeButtonRect();
     painter.fillRect(close, CloseButtonColor);
     painter.setPen(QPen(Qt::white, 1.5));
-    QRect cross = close.adjusted(4, 4, -4, -4);
+    QRect cross
+        = close.adjusted(CloseCrossInset, CloseCrossInset, -CloseCrossInset, -CloseCrossInset);
     painter.drawLine(cross.topLeft(), cross.bottomRight());
     painter.drawLine(cross.topRight(), cross.bottomLeft());
 }
@@ -266,6 +272,12 @@ void NodePanel::mouseDoubleClickEvent(QMouseEvent *event)
 void NodePanel::contextMenuEvent(QContextMenuEvent *event)
 {
     Q_EMIT contextMenuRequested(this, event->globalPos());
+}
+
+void NodePanel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    Q_EMIT moved(this);
 }
 
 void NodePanel::resizeEvent(QResizeEvent *event)

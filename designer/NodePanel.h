@@ -8,8 +8,8 @@
 // The panel paints its caption bar (rich text, e.g. "<B>name</B>"; a caption that is only a
 // bold name is drawn as bold plain text, which looks the same and costs far less to lay out),
 // its close button and its icon. It moves when dragged by the caption bar and resizes from its borders while allowed;
-// presses, moves and releases anywhere else, double clicks, the context menu and the close
-// button are reported by signals for the editor to handle.
+// presses, moves and releases anywhere else, double clicks, the context menu, the close button
+// and every move and resize are reported by signals for the editor to handle.
 
 #include <QLabel>
 #include <QPixmap>
@@ -24,9 +24,35 @@ class NodePanel : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int CaptionHeight = 16;
     static constexpr int MinimumWidth = 150;
     static constexpr int MinimumHeight = 52;
+
+    // Where a panel's parts sit, in pixels from its top left corner. The caption bar is on
+    // top; its text starts a little in, its close button is a square at its right end.
+    static constexpr int CaptionHeight = 16;
+    static constexpr int CaptionTextLeft = 3;
+    static constexpr int CloseButtonInset = 1;
+    static constexpr int CloseCrossInset = 4;
+    // The client area (icon, label, pin, memo) starts below the caption bar and keeps margins
+    // to the right and bottom borders.
+    static constexpr int ClientTop = CaptionHeight + 2;
+    static constexpr int ClientRightMargin = 4;
+    static constexpr int ClientBottomMargin = 14;
+    // What the caption bar and the client margins take of a panel's height.
+    static constexpr int ClientHeightMargins = ClientTop + ClientBottomMargin;
+    static constexpr int IconLeft = 2;
+    // A new panel's label starts nearer the icon than that of a panel shown from a file.
+    static constexpr int NewLabelLeft = 34;
+    static constexpr int ShownLabelLeft = 36;
+    // A text note: its pin below the caption, its memo beside the pin; a pinned note has no
+    // caption bar and both sit near the top.
+    static constexpr int PinLeft = IconLeft;
+    static constexpr int PinTop = ClientTop + 3;
+    static constexpr int PinSize = 16;
+    static constexpr int MemoLeft = 15;
+    static constexpr int PinnedMemoLeft = MemoLeft + 3;
+    static constexpr int PinnedTop = 3;
+    static constexpr int PinnedMemoBottomMargin = 4;
 
     // A panel on canvas showing node; the editor gives it its object name.
     NodePanel(TConnectableObject &node, QWidget *canvas);
@@ -61,6 +87,7 @@ Q_SIGNALS:
     void doubleClicked(NodePanel *panel);
     void contextMenuRequested(NodePanel *panel, const QPoint &globalPos);
     void closeRequested(NodePanel *panel);
+    void moved(NodePanel *panel);
     void resized(NodePanel *panel);
 
 protected:
@@ -70,6 +97,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

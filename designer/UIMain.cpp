@@ -413,7 +413,6 @@ void TfrmMain::Save1Click()
     TTransaction *transaction = m_editor ? m_editor->currentTransaction() : nullptr;
     if (!transaction)
         return;
-    m_editor->storeNodeGeometry();
     writeTransactionFile(*transaction, *path);
 }
 

@@ -276,8 +276,6 @@ void TfrmTransactionEditor::WMOpenTransaction(const WindowMessageEvent &message)
             taken.push_back(toStdString(TabControl1->tabText(i)));
         transaction->setName(smallestFreeName("BusinessProcess", taken, NameCase::Exact));
     }
-    if (TabControl1->count() > 0)
-        TabControl1Changing();
     QString name = toQString(transaction->getName());
     m_transactions.push_back(std::move(transaction));
     m_addingTab = true;
@@ -331,15 +329,7 @@ void TfrmTransactionEditor::tabSelected(int index)
 {
     if (m_addingTab || index == m_shownTab)
         return;
-    guardSlot([this] {
-        TabControl1Changing();
-        TabControl1Change();
-    });
-}
-
-void TfrmTransactionEditor::TabControl1Changing()
-{
-    storeNodeGeometry();
+    guardSlot([this] { TabControl1Change(); });
 }
 
 void TfrmTransactionEditor::TabControl1Change()

@@ -56,9 +56,6 @@ public:
 
     // The transaction of the selected tab; null while there is no tab.
     TTransaction *currentTransaction() const;
-    // Every panel's place goes back into its node. A move by the caption bar alone reaches
-    // the node only at the next resize or tab change, so a save calls this first.
-    void storeNodeGeometry();
     int transactionCount() const { return static_cast<int>(m_transactions.size()); }
     TColor canvasColor() const { return m_canvasColor; }
 
@@ -141,7 +138,6 @@ private:
     void WMTransactionRenamed(const WindowMessageEvent &message);
     void WMSetCanvasColor(const WindowMessageEvent &message);
     void WMReadOnlyStatus(const WindowMessageEvent &message);
-    void TabControl1Changing();
     void TabControl1Change();
     void tabSelected(int index);
     void ApplicationEvents1Hint(const QString &longHint);
@@ -158,6 +154,7 @@ private:
     void ObjectPanelMouseDown(NodePanel *panel, QMouseEvent *event);
     void ObjectPanelMouseMove(NodePanel *panel, QMouseEvent *event);
     void ObjectPanelMouseUp(NodePanel *panel, QMouseEvent *event);
+    void ObjectPanelMove(NodePanel *panel);
     void ObjectPanelResize(NodePanel *panel);
     void ObjectPanelClose(NodePanel *panel);
     void ObjectPanelDblClick(NodePanel *panel);
@@ -168,7 +165,7 @@ private:
     void Memo1Change(NodePanel *panel);
     std::string makeUniqueName(NodeKind kind) const;
     NodePanel *createObjectPanel(TConnectableObject &node);
-    void placePanel(NodePanel *panel, int left, int height, int width, int top);
+    void placePanel(NodePanel *panel, int left, int top, int width, int height);
     void addNodeChildren(NodePanel *panel, bool newNode);
     void applyPinnedLook(NodePanel *panel);
     void rebuildCanvas();
@@ -176,7 +173,6 @@ private:
     void showNodePanels(TTransaction &transaction);
     QString uniquePanelName(const std::string &nodeName) const;
     bool isLiveNode(const TPersistentEx *object) const;
-    void bringFrameToFront();
 
     // UITransactionEditorLines.cpp
     void startConnectionDrag(QPoint point);

@@ -157,11 +157,6 @@ NodePanel *TfrmTransactionEditor::findObjectPanel(const TConnectableObject &node
     return found == m_panels.end() ? nullptr : found->second;
 }
 
-void TfrmTransactionEditor::bringFrameToFront()
-{
-    // The frame lives outside the canvas, which clips its children: nothing can cover it.
-}
-
 void TfrmTransactionEditor::Panel3MouseDown(QMouseEvent *event)
 {
     if (palette()->isPressed(TfrmObjectToolbar::Connection)) {
@@ -224,8 +219,7 @@ void TfrmTransactionEditor::createNodeAt(QPoint end)
         if (!node)
             return; // an empty catalogue: the tool and the start point stay
         NodePanel *panel = findObjectPanel(*node);
-        placePanel(panel, rect.x(), rect.height(), rect.width(), rect.y());
-        panel->storeGeometry();
+        placePanel(panel, rect.x(), rect.y(), rect.width(), rect.height());
         addNodeChildren(panel, true);
         panel->show();
     }
@@ -305,6 +299,7 @@ NodePanel *TfrmTransactionEditor::createObjectPanel(TConnectableObject &node)
         panel, &NodePanel::bodyReleased, this, guarded(&TfrmTransactionEditor::ObjectPanelMouseUp));
     connect(panel, &NodePanel::resized, this,
         [this](NodePanel *p) { guardSlot([this, p] { ObjectPanelResize(p); }); });
+    connect(panel, &NodePanel::moved, this, &TfrmTransactionEditor::ObjectPanelMove);
     connect(panel, &NodePanel::closeRequested, this,
         [this](NodePanel *p) { guardSlot([this, p] { ObjectPanelClose(p); }); });
     connect(panel, &NodePanel::doubleClicked, this,
@@ -314,14 +309,14 @@ NodePanel *TfrmTransactionEditor::createObjectPanel(TConnectableObject &node)
         PopupMenu1->popup(at);
     });
     m_panels[&node] = panel;
-    bringFrameToFront();
     return panel;
 }
 
-void TfrmTransactionEditor::placePanel(NodePanel *panel, int left, int height, int width, int top)
+// The panel's place and size reach its node at once (see ObjectPanelMove).
+void TfrmTransactionEditor::placePanel(NodePanel *panel, int left, int top, int width, int height)
 {
     panel->setGeometry(left, top, width, height);
-    bringFrameToFront();
+    panel->storeGeometry();
 }
 
 // The label, or the pin and memo, a panel of this kind carries. A panel made for a new node
@@ -335,8 +330,10 @@ void TfrmTransactionEditor::addNodeChildren(NodePanel *panel, bool newNode)
         panel->setAcceptDrops(kind == NodeKind::BusinessObject);
         auto *label = new PanelLabel(panel, newNode); // owned by the panel
         label->setObjectName(QStringLiteral("Label1"));
-        int left = newNode ? 34 : 36;
-        label->setGeometry(left, 18, panel->width() - (newNode ? 38 : 40), panel->height() - 32);
+        int left = newNode ? NodePanel::NewLabelLeft : NodePanel::ShownLabelLeft;
+        label->setGeometry(left, NodePanel::ClientTop,
+            panel->width() - left - NodePanel::ClientRightMargin,
+            panel->height() - NodePanel::ClientHeightMargins);
         if (auto *conditional = dynamic_cast<TConditionalObject *>(&node))
             label->setText(conditionText(*conditional));
         label->show();
@@ -347,15 +344,16 @@ void TfrmTransactionEditor::addNodeChildren(NodePanel *panel, bool newNode)
         return;
     auto *pin = new QToolButton(panel); // owned by the panel
     pin->setObjectName(QStringLiteral("PinButton"));
-    pin->setGeometry(2, 21, 16, 16);
+    pin->setGeometry(NodePanel::PinLeft, NodePanel::PinTop, NodePanel::PinSize, NodePanel::PinSize);
     pin->setAutoRaise(true);
-    pin->setProperty("Tag", 0);
     setPinPictures(pin, false);
     connect(pin, &QToolButton::clicked, this,
         [this, panel] { guardSlot([this, panel] { PinButtonClick(panel); }); });
     auto *memo = new QPlainTextEdit(panel); // owned by the panel
     memo->setObjectName(QStringLiteral("Memo1"));
-    memo->setGeometry(15, 18, panel->width() - 19, panel->height() - 32);
+    memo->setGeometry(NodePanel::MemoLeft, NodePanel::ClientTop,
+        panel->width() - NodePanel::MemoLeft - NodePanel::ClientRightMargin,
+        panel->height() - NodePanel::ClientHeightMargins);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QStringList lines;
     for (std::size_t i = 0; i < note->getLines().count(); ++i)
@@ -376,19 +374,18 @@ void TfrmTransactionEditor::applyPinnedLook(NodePanel *panel)
     QToolButton *pin = pinButton(panel);
     QPlainTextEdit *memo = noteMemo(panel);
     setPinPictures(pin, true);
-    pin->setProperty("Tag", 1);
     panel->setColor(Qt::white);
     panel->setCanSize(false);
     panel->setCanMove(false);
     panel->setCaptionVisible(false);
     panel->setRaisedBevel(false);
-    panel->setMinimumHeight(NodePanel::MinimumHeight - 32);
+    panel->setMinimumHeight(NodePanel::MinimumHeight - NodePanel::ClientHeightMargins);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->move(18, 3);
-    pin->move(pin->x(), 3);
+    memo->move(NodePanel::PinnedMemoLeft, NodePanel::PinnedTop);
+    pin->move(pin->x(), NodePanel::PinnedTop);
     memo->installEventFilter(new FocusHandOver(memo, TabControl1));
 }
 
@@ -399,29 +396,31 @@ void TfrmTransactionEditor::PinButtonClick(NodePanel *panel)
     QPlainTextEdit *memo = noteMemo(panel);
     if (!note || !pin || !memo)
         return;
-    if (pin->property("Tag").toInt() == 0) {
-        panel->setMinimumHeight(NodePanel::MinimumHeight - 32);
-        panel->setGeometry(panel->x(), panel->y() + 18, panel->width(), panel->height() - 32);
-        memo->move(memo->x() + 3, memo->y());
+    if (!note->getPinned()) {
+        // The note keeps its client area where it was, without the caption bar and margins.
+        panel->setMinimumHeight(NodePanel::MinimumHeight - NodePanel::ClientHeightMargins);
+        panel->setGeometry(panel->x(), panel->y() + NodePanel::ClientTop, panel->width(),
+            panel->height() - NodePanel::ClientHeightMargins);
+        memo->move(NodePanel::PinnedMemoLeft, memo->y());
         applyPinnedLook(panel);
         note->setPinned(true);
         panel->setFocus();
         return;
     }
     setPinPictures(pin, false);
-    pin->setProperty("Tag", 0);
     panel->setColor(UnpinnedNoteColor);
     panel->setCanSize(true);
     panel->setCanMove(true);
     panel->setCaptionVisible(true);
     panel->setRaisedBevel(true);
-    panel->setGeometry(panel->x(), panel->y() - 18, panel->width(), panel->height() + 32);
+    panel->setGeometry(panel->x(), panel->y() - NodePanel::ClientTop, panel->width(),
+        panel->height() + NodePanel::ClientHeightMargins);
     panel->setMinimumHeight(NodePanel::MinimumHeight);
     memo->setFrameShape(QFrame::StyledPanel);
     memo->setReadOnly(false);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->move(memo->x() - 3, 18);
-    pin->move(pin->x(), pin->y() + 18);
+    memo->move(NodePanel::MemoLeft, NodePanel::ClientTop);
+    pin->move(pin->x(), pin->y() + NodePanel::ClientTop);
     delete memo->findChild<QObject *>(QStringLiteral("FocusHandOver"));
     note->setPinned(false);
 }
@@ -440,18 +439,29 @@ void TfrmTransactionEditor::Memo1Change(NodePanel *panel)
     }
 }
 
+// A panel moved by its caption bar (or placed by the editor) tells its node where it is now,
+// so that what is saved is always where the panels are.
+void TfrmTransactionEditor::ObjectPanelMove(NodePanel *panel)
+{
+    if (findObjectPanel(panel->node()) == panel)
+        panel->storeGeometry();
+}
+
 void TfrmTransactionEditor::ObjectPanelResize(NodePanel *panel)
 {
     if (!findObjectPanel(panel->node()))
         return;
     panel->storeGeometry();
     if (QPlainTextEdit *memo = noteMemo(panel)) {
-        int height = panel->captionVisible() ? panel->height() - 32 : panel->height() - 4;
-        memo->resize(panel->width() - 19, height);
+        int height = panel->height()
+            - (panel->captionVisible() ? NodePanel::ClientHeightMargins
+                                       : NodePanel::PinnedMemoBottomMargin);
+        memo->resize(panel->width() - NodePanel::MemoLeft - NodePanel::ClientRightMargin, height);
         Memo1Change(panel);
     }
     if (auto *label = panel->findChild<PanelLabel *>())
-        label->resize(panel->width() - 38, panel->height() - 32);
+        label->resize(panel->width() - NodePanel::NewLabelLeft - NodePanel::ClientRightMargin,
+            panel->height() - NodePanel::ClientHeightMargins);
 }
 
 // The node goes with every connection pointing at it and the windows showing them; the panel
@@ -574,12 +584,6 @@ void TfrmTransactionEditor::ObjectPanelMouseUp(NodePanel *panel, QMouseEvent *ev
         endConnectionDrag(panel->mapTo(ScrollBox1, event->position().toPoint()));
 }
 
-void TfrmTransactionEditor::storeNodeGeometry()
-{
-    for (const auto &[node, panel] : m_panels)
-        ObjectPanelResize(panel);
-}
-
 void TfrmTransactionEditor::rebuildCanvas()
 {
     freeCanvasControls();
@@ -602,7 +606,7 @@ void TfrmTransactionEditor::showNodePanels(TTransaction &transaction)
 {
     for (TConnectableObject *node : nodesInDrawingOrder(transaction)) {
         NodePanel *panel = createObjectPanel(*node);
-        placePanel(panel, node->getLeft(), node->getHeight(), node->getWidth(), node->getTop());
+        placePanel(panel, node->getLeft(), node->getTop(), node->getWidth(), node->getHeight());
         addNodeChildren(panel, false);
         panel->show();
     }

@@ -128,7 +128,6 @@ void TfrmTransactionEditor::drawConnection(
         PopupMenu1->popup(at);
     });
     line->show();
-    bringFrameToFront();
 }
 
 void TfrmTransactionEditor::freeConnectorLines()

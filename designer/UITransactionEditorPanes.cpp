@@ -209,7 +209,6 @@ void TfrmTransactionEditor::showViewerDocked()
         Panel4->setFloating(false);
     Panel4->show();
     Panel4DockDrop();
-    bringFrameToFront();
 }
 
 // A viewer floating already keeps the place and size the user gave it: floating it again
@@ -290,7 +289,6 @@ void TfrmTransactionEditor::KnurlyControl1MouseDown(QMouseEvent *event)
 {
     m_resizing = true;
     m_lastY = KnurlyControl1->mapTo(this, event->position().toPoint()).y();
-    bringFrameToFront();
 }
 
 void TfrmTransactionEditor::KnurlyControl1MouseMove(QMouseEvent *event)

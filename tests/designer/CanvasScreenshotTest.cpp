@@ -28,17 +28,25 @@ TEST_F(CanvasScreenshotTest, TabWithEveryNodeKindLinkedAndAPinnedNote)
     TransformerCollection()->add(std::move(upper));
 
     NodePanel *object = createWith(TfrmObjectToolbar::BusinessObject, { 40, 40 }, { 240, 120 });
+    ASSERT_NE(object, nullptr);
     NodePanel *connector = createWith(TfrmObjectToolbar::Connector, { 420, 40 }, { 420, 40 });
+    ASSERT_NE(connector, nullptr);
     NodePanel *transformer = createWith(TfrmObjectToolbar::Transformer, { 420, 260 }, { 420, 260 });
+    ASSERT_NE(transformer, nullptr);
     NodePanel *conditional = createWith(TfrmObjectToolbar::Conditional, { 40, 260 }, { 40, 260 });
+    ASSERT_NE(conditional, nullptr);
     NodePanel *note = createWith(TfrmObjectToolbar::Text, { 40, 420 }, { 260, 520 });
+    ASSERT_NE(note, nullptr);
     link(object, connector);
     link(object, transformer);
     link(conditional, object);
     link(note, conditional);
-    QTest::keyClicks(note->findChild<QPlainTextEdit *>(QStringLiteral("Memo1")),
-        QStringLiteral("Sends the order mail"));
-    note->findChild<QToolButton *>(QStringLiteral("PinButton"))->click();
+    auto *memo = note->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    auto *pin = note->findChild<QToolButton *>(QStringLiteral("PinButton"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_NE(pin, nullptr);
+    QTest::keyClicks(memo, QStringLiteral("Sends the order mail"));
+    pin->click();
     QCoreApplication::processEvents();
 
     QPixmap picture = editor.grab();

@@ -196,6 +196,7 @@ TEST_F(CanvasTest, StickyToolStaysUntilAnotherButtonIsReleased)
 TEST_F(CanvasTest, ClosingANodeFreesItsNameAndItsPanelAfterTheEventLoop)
 {
     NodePanel *first = createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(first, nullptr);
     createWith(TfrmObjectToolbar::BusinessObject, { 10, 100 }, { 10, 100 });
     createWith(TfrmObjectToolbar::BusinessObject, { 10, 200 }, { 10, 200 });
     QPointer<NodePanel> closed = first;
@@ -218,8 +219,10 @@ TEST_F(CanvasTest, ClosingANodeFreesItsNameAndItsPanelAfterTheEventLoop)
 TEST_F(CanvasTest, NamesIgnoreLetterCase)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(panel, nullptr);
     sendMessage(&editor, WM_RENAMEOBJECT, 0, TNAMEINFO { &panel->node(), "BUSINESSOBJECT1" });
     NodePanel *next = createWith(TfrmObjectToolbar::BusinessObject, { 10, 100 }, { 10, 100 });
+    ASSERT_NE(next, nullptr);
 
     EXPECT_EQ(next->node().getName(), "BusinessObject2");
 }
@@ -227,6 +230,7 @@ TEST_F(CanvasTest, NamesIgnoreLetterCase)
 TEST_F(CanvasTest, MemoTypingReachesTheNote)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::Text, { 10, 10 }, { 210, 110 });
+    ASSERT_NE(panel, nullptr);
     auto *memo = panel->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
     ASSERT_NE(memo, nullptr);
     QTest::keyClicks(memo, QStringLiteral("first"));
@@ -242,9 +246,11 @@ TEST_F(CanvasTest, MemoTypingReachesTheNote)
 TEST_F(CanvasTest, PinningAndUnpinningMoveTheNoteAndSwitchItsLook)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::Text, { 100, 100 }, { 300, 200 });
+    ASSERT_NE(panel, nullptr);
     auto *pin = panel->findChild<QToolButton *>(QStringLiteral("PinButton"));
     auto *memo = panel->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
     ASSERT_NE(pin, nullptr);
+    ASSERT_NE(memo, nullptr);
 
     pin->click();
     EXPECT_EQ(panel->geometry(), QRect(100, 118, 200, 68));
@@ -260,13 +266,38 @@ TEST_F(CanvasTest, PinningAndUnpinningMoveTheNoteAndSwitchItsLook)
     EXPECT_EQ(panel->color(), QColor(180, 220, 180));
     EXPECT_TRUE(panel->canMove());
     EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_FALSE(static_cast<TTextObject &>(panel->node()).getPinned());
+}
+
+// The node holds the panel's place from the moment it changes, so a save writes it as shown.
+TEST_F(CanvasTest, MovesAndResizesReachTheNodeAsTheyHappen)
+{
+    NodePanel *panel = createWith(TfrmObjectToolbar::BusinessObject, { 100, 100 }, { 100, 100 });
+    ASSERT_NE(panel, nullptr);
+    TConnectableObject &node = panel->node();
+
+    send(panel, QEvent::MouseButtonPress, { 60, 5 }, Qt::LeftButton, Qt::LeftButton);
+    send(panel, QEvent::MouseMove, { 100, 45 }, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(panel->geometry(), QRect(140, 140, 150, 52)) << "moved by its caption bar";
+    EXPECT_EQ(nodeGeometry(node), panel->geometry());
+    send(panel, QEvent::MouseButtonRelease, { 60, 5 }, Qt::LeftButton, Qt::NoButton);
+
+    QPoint corner(panel->width() - 2, panel->height() - 2);
+    send(panel, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    send(panel, QEvent::MouseMove, corner + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(panel->geometry(), QRect(140, 140, 180, 72)) << "sized from its corner";
+    EXPECT_EQ(nodeGeometry(node), panel->geometry());
+    send(panel, QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
 }
 
 TEST_F(CanvasTest, PinnedNoteDoesNotCreepOverTabSwitches)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::Text, { 100, 100 }, { 300, 200 });
+    ASSERT_NE(panel, nullptr);
     TConnectableObject &note = panel->node();
-    panel->findChild<QToolButton *>(QStringLiteral("PinButton"))->click();
+    auto *pin = panel->findChild<QToolButton *>(QStringLiteral("PinButton"));
+    ASSERT_NE(pin, nullptr);
+    pin->click();
     QRect pinned = panel->geometry();
 
     for (int round = 0; round < 3; ++round) {
@@ -279,14 +310,18 @@ TEST_F(CanvasTest, PinnedNoteDoesNotCreepOverTabSwitches)
     EXPECT_EQ(shown->geometry(), pinned);
     EXPECT_EQ(nodeGeometry(note), pinned);
     EXPECT_FALSE(shown->captionVisible());
-    shown->findChild<QToolButton *>(QStringLiteral("PinButton"))->click();
+    auto *shownPin = shown->findChild<QToolButton *>(QStringLiteral("PinButton"));
+    ASSERT_NE(shownPin, nullptr);
+    shownPin->click();
     EXPECT_EQ(shown->geometry(), QRect(100, 100, 200, 100));
 }
 
 TEST_F(CanvasTest, NamesThatAreNoIdentifiersStillGetPanels)
 {
     NodePanel *first = createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(first, nullptr);
     NodePanel *second = createWith(TfrmObjectToolbar::BusinessObject, { 300, 10 }, { 300, 10 });
+    ASSERT_NE(second, nullptr);
     TConnectableObject &a = first->node();
     TConnectableObject &b = second->node();
     sendMessage(&editor, WM_RENAMEOBJECT, 0, TNAMEINFO { &a, "host:type" });
@@ -303,6 +338,7 @@ TEST_F(CanvasTest, NamesThatAreNoIdentifiersStillGetPanels)
 TEST_F(CanvasTest, RenamedNodeFreesItsNameForANewOne)
 {
     NodePanel *first = createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(first, nullptr);
     sendMessage(&editor, WM_RENAMEOBJECT, 0, TNAMEINFO { &first->node(), "Foo" });
     NodePanel *next = createWith(TfrmObjectToolbar::BusinessObject, { 10, 100 }, { 10, 100 });
 
@@ -314,6 +350,7 @@ TEST_F(CanvasTest, RenamedNodeFreesItsNameForANewOne)
 TEST_F(CanvasTest, RenameOfANodeOfAnotherTabChangesNothing)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(panel, nullptr);
     TConnectableObject &node = panel->node();
     openNew();
     sendMessage(&editor, WM_RENAMEOBJECT, 0, TNAMEINFO { &node, "Other" });
@@ -324,6 +361,7 @@ TEST_F(CanvasTest, RenameOfANodeOfAnotherTabChangesNothing)
 TEST_F(CanvasTest, PopupOnAPanelOffersTheBreakpointForTheNode)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(panel, nullptr);
     editor.ObjectPanelContextPopup(panel);
 
     EXPECT_EQ(editor.selectedObject(), &panel->node());
@@ -337,6 +375,7 @@ TEST_F(CanvasTest, PopupOnAPanelOffersTheBreakpointForTheNode)
 TEST_F(CanvasTest, DoubleClickOnAPanelAsksForItsInspector)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::BusinessObject, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(panel, nullptr);
     std::vector<TPersistentEx *> asked;
     QObject::connect(&editor, &TfrmTransactionEditor::inspectorRequested, &editor,
         [&asked](TPersistentEx *object) { asked.push_back(object); });
@@ -353,6 +392,7 @@ namespace
 TEST_F(CanvasTest, ChangedConditionShowsInItsLabelOnceTheMessageArrives)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::Conditional, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(panel, nullptr);
     auto &conditional = static_cast<TConditionalObject &>(panel->node());
     conditional.getCondition().add("a > 1");
     conditional.getCondition().add("and b");
@@ -369,6 +409,7 @@ TEST_F(CanvasTest, ChangedConditionShowsInItsLabelOnceTheMessageArrives)
 TEST_F(CanvasTest, ChangeOfANodeDeletedMeanwhileIsIgnored)
 {
     NodePanel *panel = createWith(TfrmObjectToolbar::Conditional, { 10, 10 }, { 10, 10 });
+    ASSERT_NE(panel, nullptr);
     TPersistentEx *node = &panel->node();
     postMessage(&editor, WM_OBJECTCHANGED, 1, node);
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->closeButtonRect().center());

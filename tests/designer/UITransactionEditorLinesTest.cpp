@@ -90,7 +90,9 @@ TEST_F(LinesTest, DragFromABusinessObjectToAConnectorMakesAForwardLink)
     setConnectorCollection(std::make_unique<TConnectorCollection>());
     ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
     NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(object, nullptr);
     NodePanel *connector = node(TfrmObjectToolbar::Connector, { 400, 10 });
+    ASSERT_NE(connector, nullptr);
     link(object, connector);
 
     EXPECT_EQ(links(),
@@ -108,7 +110,9 @@ TEST_F(LinesTest, DragFromABusinessObjectToAConnectorMakesAForwardLink)
 TEST_F(LinesTest, LinkWithANoteIsAnAttachmentDrawnTwiceAfterARebuild)
 {
     NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(object, nullptr);
     NodePanel *note = node(TfrmObjectToolbar::Text, { 400, 10 });
+    ASSERT_NE(note, nullptr);
     link(object, note);
     editor.rebuildConnections();
 
@@ -126,7 +130,9 @@ TEST_F(LinesTest, LinkWithANoteIsAnAttachmentDrawnTwiceAfterARebuild)
 TEST_F(LinesTest, DragsThatEndOffAnotherPanelMakeNothingAndRestoreTheTool)
 {
     NodePanel *first = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(first, nullptr);
     NodePanel *second = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
+    ASSERT_NE(second, nullptr);
     link(first, second);
     ASSERT_EQ(editor.connectorLines().size(), 1u);
     QPoint onLine = editor.connectorLines().front()->geometry().center();
@@ -144,7 +150,9 @@ TEST_F(LinesTest, DragsThatEndOffAnotherPanelMakeNothingAndRestoreTheTool)
 TEST_F(LinesTest, ConnectionToolSwitchedForOneDragGivesWayToSelect)
 {
     NodePanel *first = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(first, nullptr);
     NodePanel *second = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
+    ASSERT_NE(second, nullptr);
     QTest::mouseClick(tools().button(TfrmObjectToolbar::BusinessObject), Qt::LeftButton);
     link(first, second);
 
@@ -155,7 +163,9 @@ TEST_F(LinesTest, ConnectionToolSwitchedForOneDragGivesWayToSelect)
 TEST_F(LinesTest, DeleteConnectionRemovesExactlyTheClickedLink)
 {
     NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(a, nullptr);
     NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
+    ASSERT_NE(b, nullptr);
     link(a, b);
     link(b, a);
     deleteLineOf("BusinessObject1", "BusinessObject2");
@@ -170,7 +180,9 @@ TEST_F(LinesTest, DeleteConnectionRemovesExactlyTheClickedLink)
 TEST_F(LinesTest, DeletingAnAttachmentLeavesNoStaleLine)
 {
     NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(object, nullptr);
     NodePanel *note = node(TfrmObjectToolbar::Text, { 400, 10 });
+    ASSERT_NE(note, nullptr);
     link(object, note);
     editor.rebuildConnections();
     deleteLineOf("Text1", "BusinessObject1");
@@ -182,7 +194,9 @@ TEST_F(LinesTest, DeletingAnAttachmentLeavesNoStaleLine)
 TEST_F(LinesTest, PopupOnALineOffersItsDeletion)
 {
     NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(a, nullptr);
     NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
+    ASSERT_NE(b, nullptr);
     link(a, b);
     TqevConnector *line = editor.connectorLines().front();
     editor.ConnectorContextPopup(line);
@@ -196,7 +210,9 @@ TEST_F(LinesTest, PopupOnALineOffersItsDeletion)
 TEST_F(LinesTest, ClosingALinkedNodeRemovesTheLinksToItEvenAfterARename)
 {
     NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(a, nullptr);
     NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
+    ASSERT_NE(b, nullptr);
     link(a, b);
     sendMessage(&editor, WM_RENAMEOBJECT, 0, TNAMEINFO { &b->node(), "Renamed" });
     std::vector<TPersistentEx *> going;
@@ -216,7 +232,9 @@ TEST_F(LinesTest, ClosingALinkedNodeRemovesTheLinksToItEvenAfterARename)
 TEST_F(LinesTest, MovingAPanelMovesItsLine)
 {
     NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 0, 0 });
+    ASSERT_NE(a, nullptr);
     NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 300, 0 });
+    ASSERT_NE(b, nullptr);
     link(a, b);
     TqevConnector *line = editor.connectorLines().front();
     EXPECT_EQ(line->P1(), QPoint(150, 26));
@@ -244,7 +262,9 @@ TEST_P(Recoloring, LinksToConnectorsTakeTheColourOfTheFields)
     setConnectorCollection(std::make_unique<TConnectorCollection>());
     ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
     NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(object, nullptr);
     NodePanel *connector = node(TfrmObjectToolbar::Connector, { 400, 10 });
+    ASSERT_NE(connector, nullptr);
     link(object, connector);
     auto &fields = static_cast<TBusinessObject &>(object->node()).getFields();
     int n = 0;
@@ -276,8 +296,11 @@ TEST_F(LinesTest, SavedAndOpenedTransactionDrawsItsLinesAndWritesTheSameScript)
     setConnectorCollection(std::make_unique<TConnectorCollection>());
     ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
     NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    ASSERT_NE(object, nullptr);
     NodePanel *connector = node(TfrmObjectToolbar::Connector, { 400, 10 });
+    ASSERT_NE(connector, nullptr);
     NodePanel *note = node(TfrmObjectToolbar::Text, { 10, 300 });
+    ASSERT_NE(note, nullptr);
     link(object, connector);
     link(note, object);
     editor.GenerateCommandScript1Click(false);

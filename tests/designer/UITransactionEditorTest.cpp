@@ -235,6 +235,8 @@ TEST_F(TransactionEditorTest, EachTabShowsItsNodesAndKeepsTheirMovedPlaces)
     node->setWidth(150);
     node->setHeight(52);
     TBusinessObject *shown = first->getBusinessObjects().add(std::move(node));
+    // Shown, as the editor is when a user moves panels: a move reaches the node as it happens.
+    editor.show();
     open(std::move(first));
     NodePanel *panel = editor.findObjectPanel(*shown);
     ASSERT_NE(panel, nullptr);
