@@ -11,11 +11,11 @@
 // opening and 3 per drag step against the fair reference.
 
 #include "bench/BigTransaction.h"
-#include "designer/DesignerMessages.h"
-#include "designer/NodePanel.h"
-#include "designer/TransactionFile.h"
-#include "designer/TransactionHandover.h"
-#include "designer/UITransactionEditor.h"
+#include "designer/shell/DesignerMessages.h"
+#include "designer/editor/NodePanel.h"
+#include "designer/shell/TransactionFile.h"
+#include "designer/shell/TransactionHandover.h"
+#include "designer/editor/UITransactionEditor.h"
 #include "model/OBJTransaction.h"
 #include "platform/Clock.h"
 #include "platform/qt/WindowMessage.h"

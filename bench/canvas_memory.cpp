@@ -6,10 +6,10 @@
 // The goal is a ratio of at most 2.
 
 #include "bench/BigTransaction.h"
-#include "designer/DesignerMessages.h"
-#include "designer/TransactionFile.h"
-#include "designer/TransactionHandover.h"
-#include "designer/UITransactionEditor.h"
+#include "designer/shell/DesignerMessages.h"
+#include "designer/shell/TransactionFile.h"
+#include "designer/shell/TransactionHandover.h"
+#include "designer/editor/UITransactionEditor.h"
 #include "platform/Clock.h"
 #include "platform/qt/WindowMessage.h"
 

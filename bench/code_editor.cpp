@@ -6,7 +6,7 @@
 // Prints the best time of each over alternating rounds and the ratio of the viewer to the
 // plain editor; the goals are at most 2 for the load and 1.5 per key.
 
-#include "designer/TfrmCommandScriptViewer.h"
+#include "designer/script/TfrmCommandScriptViewer.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJTransaction.h"
 #include "model/Objbusinessobjectfield.h"

@@ -1,6 +1,6 @@
 // Orvanel, the transaction designer.
 
-#include "designer/UIMain.h"
+#include "designer/shell/UIMain.h"
 #include "platform/qt/ApplicationTitle.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/SlotGuard.h"

@@ -4,8 +4,8 @@
 // temporary folder), the recording prompter, a dialog runner, a clock moved by hand (object
 // codes never wait for a real second), and, afterwards, no editor and no catalogues left.
 
-#include "designer/UIMain.h"
-#include "designer/UITransactionEditor.h"
+#include "designer/shell/UIMain.h"
+#include "designer/editor/UITransactionEditor.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
 #include "platform/ClientSocket.h"

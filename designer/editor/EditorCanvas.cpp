@@ -1,0 +1,103 @@
+#include "designer/editor/EditorCanvas.h"
+
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+EditorCanvas::EditorCanvas(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    // The popup opens when the right button is released on the empty canvas, not on press.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void EditorCanvas::setCanvasColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+}
+
+void EditorCanvas::showRubberRect(const QRect &rect)
+{
+    m_rubber = rect;
+    update();
+}
+
+void EditorCanvas::showRubberLine(QPoint from, QPoint to)
+{
+    m_rubber = Line { from, to };
+    update();
+}
+
+void EditorCanvas::clearRubber()
+{
+    m_rubber = std::monostate();
+    update();
+}
+
+QWidget *EditorCanvas::controlAtPos(QPoint point) const
+{
+    const QObjectList &children = this->children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        auto *widget = qobject_cast<QWidget *>(*child);
+        if (widget && !widget->isHidden() && !widget->isWindow()
+            && widget->geometry().contains(point))
+            return widget;
+    }
+    return nullptr;
+}
+
+void EditorCanvas::nameControl(QWidget *control, const QString &name)
+{
+    auto named = m_namedControls.find(control);
+    if (named != m_namedControls.end()) {
+        m_names.remove(*named);
+        m_namedControls.erase(named);
+    }
+    control->setObjectName(name);
+    m_names.insert(name, control);
+    m_namedControls.insert(control, name);
+}
+
+// A control leaving (freed or given another parent) frees its name.
+void EditorCanvas::childEvent(QChildEvent *event)
+{
+    if (event->removed()) {
+        auto named = m_namedControls.find(event->child());
+        if (named != m_namedControls.end()) {
+            m_names.remove(*named);
+            m_namedControls.erase(named);
+        }
+    }
+    QWidget::childEvent(event);
+}
+
+void EditorCanvas::paintEvent(QPaintEvent *)
+{
+    if (std::holds_alternative<std::monostate>(m_rubber))
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+    if (const auto *rect = std::get_if<QRect>(&m_rubber))
+        painter.drawRect(rect->normalized());
+    else if (const auto *line = std::get_if<Line>(&m_rubber))
+        painter.drawLine(line->from, line->to);
+}
+
+void EditorCanvas::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT pressed(event);
+}
+
+void EditorCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT moved(event);
+}
+
+void EditorCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_EMIT released(event);
+}

@@ -1,0 +1,96 @@
+#include "designer/shell/TfrmAnimateLoad.h"
+
+#include "designer/shell/StepAsideForModals.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+
+namespace
+{
+
+constexpr int ClientWidth = 266;
+constexpr int ClientHeight = 55;
+constexpr int FrameSize = 50;
+
+const QPixmap &animationStrip()
+{
+    static const QPixmap strip(QStringLiteral(":/designer/busy.png"));
+    return strip;
+}
+
+} // namespace
+
+QPointer<TfrmAnimateLoad> &frmAnimateLoad()
+{
+    static QPointer<TfrmAnimateLoad> window;
+    return window;
+}
+
+TfrmAnimateLoad::TfrmAnimateLoad(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmAnimateLoad"));
+    setFixedSize(ClientWidth, ClientHeight);
+    createPanel();
+    createAnimation();
+    createLabel();
+    // Always on top, it would cover the boxes shown while it is up (a failed exchange's
+    // "DEBUG" box) and take their clicks.
+    new StepAsideForModals(this, [this] { show(); }); // owned by this window
+    frmAnimateLoad() = this;
+}
+
+void TfrmAnimateLoad::createPanel()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(3);
+    Panel1->setGeometry(0, 0, ClientWidth, ClientHeight);
+}
+
+void TfrmAnimateLoad::createAnimation()
+{
+    Animator1 = new QLabel(Panel1);
+    Animator1->setObjectName(QStringLiteral("Animator1"));
+    Animator1->setGeometry(3, 3, FrameSize, FrameSize - 1);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, &TfrmAnimateLoad::showNextFrame);
+    m_frame = FrameCount - 1;
+    showNextFrame();
+    m_timer->start();
+}
+
+void TfrmAnimateLoad::createLabel()
+{
+    Label1 = new QLabel(QStringLiteral("Loading data from host..."), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setGeometry(60, 3, ClientWidth - 66, ClientHeight - 6);
+}
+
+void TfrmAnimateLoad::showNextFrame()
+{
+    m_frame = (m_frame + 1) % FrameCount;
+    Animator1->setPixmap(animationStrip().copy(m_frame * FrameSize, 0, FrameSize, FrameSize));
+}
+
+void TfrmAnimateLoad::showEvent(QShowEvent *event)
+{
+    centreOnOwner();
+    QDialog::showEvent(event);
+}
+
+void TfrmAnimateLoad::centreOnOwner()
+{
+    QWidget *owner = parentWidget();
+    if (!owner)
+        return;
+    QRect frame = owner->window()->frameGeometry();
+    move(frame.center() - QPoint(width() / 2, height() / 2));
+}
