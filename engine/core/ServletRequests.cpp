@@ -2,14 +2,18 @@
 
 #include "engine/core/RequestFamilies.h"
 
+#include <boost/regex.hpp>
+
 #include <algorithm>
-#include <regex>
+#include <stdexcept>
 
 namespace
 {
 
-// Longer values are refused without running the expression: std::regex recurses per
-// character and would exhaust the stack on a multi-megabyte value.
+// Longer values are refused without running the expression, which bounds the time a
+// pattern of the seed can take. The check runs on a worker's small stack, so it is Boost's
+// matcher, which keeps its backtracking on the heap: std::regex recurses per character and
+// took over a mebibyte of stack on a value of this length.
 constexpr std::size_t MaxMatchedLength = 4096;
 
 std::string noServletNamed(const std::string &name, const std::string &host)
@@ -60,8 +64,9 @@ bool valueAllowed(const ConfigParam &param, const std::string &value)
     if (value.size() > MaxMatchedLength)
         return false;
     try {
-        return std::regex_match(value, std::regex(*param.allow, std::regex::ECMAScript));
-    } catch (const std::regex_error &) {
+        return boost::regex_match(value, boost::regex(*param.allow, boost::regex::ECMAScript));
+    } catch (const std::runtime_error &) {
+        // A pattern that does not compile, or one too complex to finish matching.
         return false;
     }
 }
