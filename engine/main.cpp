@@ -1,7 +1,7 @@
 // standin-engine: the stand-in for the transaction engine's server. Listens on the public
 // ports (default 127.0.0.1:3491 for the designer and 127.0.0.1:4000 for the monitor, one
 // shared state) and, when asked, on a control port. Prints every bound port on standard
-// output, one per line (the public ports in the order given, then the control port), before
+// output, one per line (the public ports in the order given, then the control port), once
 // it serves; ends cleanly on SIGINT or SIGTERM.
 
 #include "engine/core/SeedLoader.h"
@@ -13,6 +13,7 @@
 #include <csignal>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 namespace
 {
@@ -100,10 +101,15 @@ int serve(const CommandLine &line, EngineHost &host)
         return 1;
     }
     host.setListenSwitch([&server](bool enabled) { return server.setListening(enabled); });
+    try {
+        server.start();
+    } catch (const std::system_error &error) {
+        std::cerr << "standin-engine: " << error.what() << "\n";
+        return 1;
+    }
     for (int port : ports)
         std::cout << port << "\n";
     std::cout.flush();
-    server.start();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

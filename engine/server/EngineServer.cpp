@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
@@ -66,6 +70,39 @@ std::string addressText(const sockaddr_storage &peer)
     return text;
 }
 
+void *runDetached(void *argument)
+{
+    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()> *>(argument));
+    (*body)();
+    return nullptr;
+}
+
+// The default thread starter: a detached thread on a stack of WorkerStackBytes.
+void startSmallThread(std::function<void()> body)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, WorkerStackBytes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    pthread_t thread;
+    int error = pthread_create(&thread, &attributes, &runDetached, owned.get());
+    pthread_attr_destroy(&attributes);
+    if (error != 0)
+        throw std::system_error(error, std::generic_category(), "start a worker thread");
+    owned.release(); // the thread owns it now
+}
+
+// Reads what a refused client has sent already, without waiting, so closing does not
+// reset a connection whose request arrived whole; a client still sending is reset.
+void discardPending(int socket)
+{
+    char buffer[4096];
+    for (int reads = 0; reads < 16; ++reads)
+        if (::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+            break;
+}
+
 } // namespace
 
 EngineServer::EngineServer(EngineHost &host, ServerOptions options)
@@ -74,12 +111,18 @@ EngineServer::EngineServer(EngineHost &host, ServerOptions options)
     , m_context { host, m_options, m_stop }
     , m_spareWorkers(
           m_options.threads ? m_options.threads : std::max(4u, std::thread::hardware_concurrency()))
+    , m_rescuerEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    if (m_rescuerEvent < 0)
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    if (!m_options.startThread)
+        m_options.startThread = startSmallThread;
 }
 
 EngineServer::~EngineServer()
 {
     stop();
+    ::close(m_rescuerEvent);
 }
 
 int EngineServer::listen(const std::string &address, int port)
@@ -109,6 +152,8 @@ void EngineServer::start()
 {
     std::lock_guard lock(m_mutex);
     m_started = true;
+    if (!startThread([this] { rescue(); }))
+        throw std::system_error(EAGAIN, std::generic_category(), "start the engine's threads");
     for (std::size_t i = 0; i < m_listeners.size(); ++i)
         for (std::size_t n = 0; n < (m_listeners[i]->control ? 1 : m_spareWorkers); ++n)
             if (!spawnWorker(i))
@@ -131,6 +176,11 @@ void EngineServer::stop()
     m_changed.notify_all();
     for (SlotWaiter *waiter : m_slotWaiters)
         waiter->wake.notify_one();
+    for (const Handoff &handoff : m_handoffs)
+        ::close(handoff.socket);
+    m_handoffs.clear();
+    m_handoffReady.notify_all();
+    wakeRescuer();
     m_changed.wait(lock, [this] { return m_workers == 0; });
     for (auto &listener : m_listeners)
         if (listener->socket >= 0)
@@ -144,31 +194,50 @@ std::size_t EngineServer::openConnections() const
     return m_open.size();
 }
 
-// Called with m_mutex held. False when no thread could be started: the port then goes on
-// with the threads it has, and a connection waits in the backlog until one is free.
-bool EngineServer::spawnWorker(std::size_t index)
+// Called with m_mutex held. Counts the thread in m_workers; false when it could not be
+// started.
+bool EngineServer::startThread(std::function<void()> body)
 {
     ++m_workers;
     try {
-        auto body = [this, index] { work(index); };
-        if (m_options.startThread)
-            m_options.startThread(body);
-        else
-            std::thread(body).detach();
+        m_options.startThread(std::move(body));
         return true;
-    } catch (const std::system_error &) {
+    } catch (const std::exception &) {
         --m_workers;
         return false;
     }
 }
 
+// Called with m_mutex held. False when no thread could be started: the rescuer then takes
+// over accepting wherever no thread does.
+bool EngineServer::spawnWorker(std::size_t index)
+{
+    if (startThread([this, index] { work(index); }))
+        return true;
+    m_outOfThreads = true;
+    wakeRescuer();
+    return false;
+}
+
+// A worker belongs to one listener and accepts there; between connections it first serves
+// any the rescuer handed over, whichever port they came in on.
 void EngineServer::work(std::size_t index)
 {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
+        if (!m_handoffs.empty()) {
+            Handoff handoff = std::move(m_handoffs.front());
+            m_handoffs.pop_front();
+            serveAccepted(handoff.index, handoff.socket, handoff.peerAddress, handoff.since, lock);
+            continue;
+        }
         Listener &listener = *m_listeners[index];
         if (listener.socket < 0) {
             m_changed.wait(lock);
+            continue;
+        }
+        if (listener.rescued) {
+            waitForHandoff(listener, lock);
             continue;
         }
         int listening = listener.socket;
@@ -192,27 +261,49 @@ void EngineServer::work(std::size_t index)
             ::close(socket);
             break;
         }
-        ConnectionTrack &track = m_open[socket];
-        track.since = std::chrono::steady_clock::now();
-        track.control = listener.control;
-        Admission admission = admit(index, track, lock);
-        lock.unlock();
-        serveConnection(index, socket, addressText(peer), track, admission);
-        lock.lock();
-        --(track.control ? m_openControl : m_openPublic);
-        if (admission == Admission::Serve)
-            freeSlot(track.control);
-        // Once out of m_open, stop() no longer touches the number, so it closes unlocked.
-        m_open.erase(socket);
-        lock.unlock();
-        ::close(socket);
-        lock.lock();
-        // Enough threads wait on this port already: this one ends.
-        if (m_listeners[index]->waiting >= static_cast<int>(m_spareWorkers))
+        serveAccepted(index, socket, addressText(peer), std::chrono::steady_clock::now(), lock);
+        // Enough threads wait on this port already: this one ends, unless a newcomer waits
+        // for a thread.
+        if (m_listeners[index]->waiting >= static_cast<int>(m_spareWorkers) && m_handoffs.empty())
             break;
     }
     --m_workers;
     m_changed.notify_all();
+}
+
+// Called with m_mutex held through lock, on a listener the rescuer accepts on: the worker
+// waits for a newcomer to be handed over, or for the rescuer to give the listener back.
+void EngineServer::waitForHandoff(Listener &listener, std::unique_lock<std::mutex> &lock)
+{
+    ++listener.idle;
+    ++m_idleWorkers;
+    wakeRescuer(); // with a thread to spare, the listener may be given back
+    m_handoffReady.wait(
+        lock, [&] { return m_stopping || !m_handoffs.empty() || !listener.rescued; });
+    --listener.idle;
+    --m_idleWorkers;
+}
+
+// Called with m_mutex held through lock; serves a connection accepted on listener index
+// start to end, then counts it out and closes it.
+void EngineServer::serveAccepted(std::size_t index, int socket, const std::string &peerAddress,
+    TimePoint since, std::unique_lock<std::mutex> &lock)
+{
+    ConnectionTrack &track = m_open[socket];
+    track.since = since;
+    track.control = m_listeners[index]->control;
+    Admission admission = admit(index, track, lock);
+    lock.unlock();
+    serveConnection(index, socket, peerAddress, track, admission);
+    lock.lock();
+    --(track.control ? m_openControl : m_openPublic);
+    if (admission == Admission::Serve)
+        freeSlot(track.control);
+    // Once out of m_open, stop() no longer touches the number, so it closes unlocked.
+    m_open.erase(socket);
+    lock.unlock();
+    ::close(socket);
+    lock.lock();
 }
 
 // Called with m_mutex held through lock, for a connection just added to m_open; counts it
@@ -326,6 +417,7 @@ void EngineServer::closeListener(Listener &listener, std::unique_lock<std::mutex
     int socket = listener.socket;
     listener.socket = -1;
     ::shutdown(socket, SHUT_RDWR);
+    wakeRescuer(); // it gives the listener back
     m_changed.wait(lock, [&] { return listener.waiting == 0; });
     ::close(socket);
 }
@@ -352,6 +444,197 @@ bool EngineServer::setListening(bool enabled)
     }
     m_changed.notify_all();
     return true;
+}
+
+// The rescuer: dormant while threads can be had. Once one cannot, it accepts on every
+// listener left without a thread in accept(), and hands each newcomer to the next thread
+// to come free; past the slot wait it makes room by cutting the slowest sender, or refuses
+// the newcomer. It gives a listener back as soon as one of its workers is idle.
+void EngineServer::rescue()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (!rescuing()) {
+            m_rescuerWake.wait(lock);
+            continue;
+        }
+        claimAndReleaseListeners();
+        std::vector<Handoff> refused = settleOverdueHandoffs();
+        std::vector<pollfd> watched { { m_rescuerEvent, POLLIN, 0 } };
+        std::vector<std::size_t> indexes;
+        for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+            if (m_listeners[i]->rescued) {
+                watched.push_back({ m_listeners[i]->socket, POLLIN, 0 });
+                indexes.push_back(i);
+            }
+        }
+        int timeout = untilNextHandoffDue();
+        lock.unlock();
+        for (const Handoff &handoff : refused)
+            refuseHandoff(handoff);
+        ::poll(watched.data(), watched.size(), timeout);
+        std::uint64_t wakes = 0;
+        while (::read(m_rescuerEvent, &wakes, sizeof wakes) > 0) { }
+        watched.erase(watched.begin());
+        acceptForRescue(watched, indexes, lock);
+    }
+    for (auto &listener : m_listeners) {
+        if (listener->rescued) {
+            listener->rescued = false;
+            --listener->waiting;
+        }
+    }
+    --m_workers;
+    m_changed.notify_all();
+}
+
+// Called with m_mutex held.
+void EngineServer::wakeRescuer()
+{
+    m_rescuerWake.notify_one();
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(m_rescuerEvent, &one, sizeof one);
+}
+
+// Called with m_mutex held.
+bool EngineServer::rescuing() const
+{
+    if (m_outOfThreads || !m_handoffs.empty())
+        return true;
+    return std::any_of(m_listeners.begin(), m_listeners.end(),
+        [](const auto &listener) { return listener->rescued; });
+}
+
+// Called with m_mutex held. After a thread failed to start, the rescuer takes over every
+// listener where no thread waits in accept() (counting itself in, so none starts to);
+// a listener is given back once closed, or once one of its workers is idle and no newcomer
+// waits. While the rescuer holds it, the listener does not block, so neither does the
+// rescuer on a connection gone before it was accepted.
+void EngineServer::claimAndReleaseListeners()
+{
+    bool claim = m_outOfThreads;
+    m_outOfThreads = false;
+    for (auto &entry : m_listeners) {
+        Listener &listener = *entry;
+        if (listener.rescued
+            && (listener.socket < 0 || (listener.idle > 0 && m_handoffs.empty()))) {
+            if (listener.socket >= 0)
+                ::fcntl(listener.socket, F_SETFL, ::fcntl(listener.socket, F_GETFL) & ~O_NONBLOCK);
+            listener.rescued = false;
+            --listener.waiting;
+            m_handoffReady.notify_all();
+            m_changed.notify_all();
+        } else if (claim && !listener.rescued && listener.socket >= 0 && listener.waiting == 0) {
+            ::fcntl(listener.socket, F_SETFL, ::fcntl(listener.socket, F_GETFL) | O_NONBLOCK);
+            listener.rescued = true;
+            ++listener.waiting;
+        }
+    }
+}
+
+// Called with m_mutex held. A newcomer that has waited the slot wait for a thread takes the
+// place of the slowest sender, exactly as at the connection cap; with none to replace it is
+// taken out of the queue and returned, to be refused.
+std::vector<EngineServer::Handoff> EngineServer::settleOverdueHandoffs()
+{
+    std::vector<Handoff> refused;
+    auto now = std::chrono::steady_clock::now();
+    for (auto handoff = m_handoffs.begin(); handoff != m_handoffs.end();) {
+        if (handoff->roomMade || now - handoff->since < m_options.slotWait) {
+            ++handoff;
+        } else if (evictOldestReader()) {
+            handoff->roomMade = true;
+            ++handoff;
+        } else {
+            refused.push_back(std::move(*handoff));
+            handoff = m_handoffs.erase(handoff);
+        }
+    }
+    return refused;
+}
+
+// Called with m_mutex held: milliseconds until a queued newcomer's slot wait ends, at
+// most a second; -1 (no limit) when none waits.
+int EngineServer::untilNextHandoffDue() const
+{
+    for (const Handoff &handoff : m_handoffs) {
+        if (handoff.roomMade)
+            continue;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            handoff.since + m_options.slotWait - std::chrono::steady_clock::now());
+        return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1000));
+    }
+    return -1;
+}
+
+// Called with lock released; returns with it held. Accepts one connection on each listener
+// poll() found ready and hands it over. The listeners stay open meanwhile: the rescuer
+// counts among their waiting threads.
+void EngineServer::acceptForRescue(const std::vector<pollfd> &ready,
+    const std::vector<std::size_t> &indexes, std::unique_lock<std::mutex> &lock)
+{
+    std::vector<Handoff> accepted;
+    bool outOfDescriptors = false;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        if ((ready[i].revents & POLLIN) == 0)
+            continue;
+        sockaddr_storage peer {};
+        socklen_t length = sizeof peer;
+        int socket
+            = ::accept4(ready[i].fd, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
+        if (socket >= 0)
+            accepted.push_back(
+                { socket, indexes[i], addressText(peer), std::chrono::steady_clock::now() });
+        else if (errno == EMFILE || errno == ENFILE)
+            outOfDescriptors = true;
+    }
+    lock.lock();
+    // The listener stays ready: wait a little rather than spin.
+    if (outOfDescriptors)
+        m_rescuerWake.wait_for(lock, std::chrono::milliseconds(50));
+    std::vector<Handoff> refused;
+    for (Handoff &handoff : accepted) {
+        if (m_stopping)
+            ::close(handoff.socket);
+        else if (!handOff(handoff))
+            refused.push_back(std::move(handoff));
+    }
+    if (refused.empty())
+        return;
+    lock.unlock();
+    for (const Handoff &handoff : refused)
+        refuseHandoff(handoff);
+    lock.lock();
+}
+
+// Called with m_mutex held. An idle worker takes the newcomer, or a thread started for it;
+// failing both it waits for the next thread to come free. False when as many wait as the
+// cap allows connections: the newcomer is then to be refused at once.
+bool EngineServer::handOff(Handoff &handoff)
+{
+    if (m_handoffs.size() >= m_options.maxConnections)
+        return false;
+    m_handoffs.push_back(std::move(handoff));
+    if (m_idleWorkers >= m_handoffs.size())
+        m_handoffReady.notify_one();
+    else
+        spawnWorker(m_handoffs.back().index);
+    return true;
+}
+
+// Called without m_mutex held.
+void EngineServer::refuseHandoff(const Handoff &handoff)
+{
+    const Listener &listener = *m_listeners[handoff.index];
+    discardPending(handoff.socket);
+    ::shutdown(handoff.socket, SHUT_RDWR);
+    ::close(handoff.socket);
+    if (listener.control)
+        return;
+    try {
+        m_host.noteConnection("over-limit", listener.port);
+    } catch (const std::exception &) {
+    }
 }
 
 void limitAllocatorPools()

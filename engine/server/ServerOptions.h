@@ -9,7 +9,8 @@
 
 struct ServerOptions {
     // Starts body on a thread of its own, detached; throws std::system_error when no thread
-    // can be started. Empty: std::thread. Tests put in one that fails.
+    // can be started. Empty: a thread on a stack of WorkerStackBytes (EngineServer.h).
+    // Tests put in one that fails.
     using ThreadStarter = std::function<void(std::function<void()> body)>;
 
     std::chrono::milliseconds idleLimit { 30000 }; // longest pause while a request is sent

@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
-#include <system_error>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -235,11 +240,13 @@ TEST(ReliabilityTest, FloodOfZeroBytesCostsNoMoreThanItsStringCap)
         "OrderEntry");
 }
 
-// With no thread to be had, a connection waits until a busy worker is free; before, the
-// failure to start one ended the whole engine.
+// With no thread to be had, a connection waits until a worker is free (the busy one, or one
+// of another port between its connections); before, the failure to start one ended the
+// whole engine.
 TEST(ReliabilityTest, ConnectionWaitsForAWorkerWhenNoThreadCanStart)
 {
-    std::atomic<int> threadsLeft { 3 }; // one per public port and one for the control port
+    // One per public port, one for the control port and the rescuer.
+    std::atomic<int> threadsLeft { 4 };
     ServerOptions options = tightLimits();
     options.threads = 1;
     options.startThread = [&threadsLeft](std::function<void()> body) {
@@ -254,7 +261,10 @@ TEST(ReliabilityTest, ConnectionWaitsForAWorkerWhenNoThreadCanStart)
     EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models"), patient)
                   .value("sysModelName0"),
         "OrderEntry");
-    EXPECT_EQ(journalKinds(engine), (std::vector<std::string> { "idle", "message" }));
+    ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 2; }));
+    std::vector<std::string> kinds = journalKinds(engine);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string> { "idle", "message" }));
 }
 
 // A byte now and then, each well within the idle limit, kept a connection (and with many of
@@ -337,6 +347,121 @@ TEST(ReliabilityTest, FullPublicPortsMakeRoomAndLeaveTheControlPortFree)
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<std::string> { "evicted", "message" }));
 }
+
+// Connections to 127.0.0.1 that send a byte every 100 ms and never finish a request, as a
+// crowd of slow senders would. Cut off, they stay away.
+class TricklingConnections
+{
+public:
+    TricklingConnections(int port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+                ADD_FAILURE() << "connection " << i << " failed";
+            m_sockets.push_back(fd);
+        }
+        m_thread = std::thread([this] {
+            while (!m_stopping) {
+                for (int fd : m_sockets)
+                    ::send(fd, "s", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+
+    ~TricklingConnections()
+    {
+        m_stopping = true;
+        m_thread.join();
+        for (int fd : m_sockets)
+            ::close(fd);
+    }
+
+    TricklingConnections(const TricklingConnections &) = delete;
+    TricklingConnections &operator=(const TricklingConnections &) = delete;
+
+    int count() const { return static_cast<int>(m_sockets.size()); }
+
+    // The engine never answers a trickler, so anything to read is the end of its stream.
+    int closedByEngine() const
+    {
+        std::vector<pollfd> watched;
+        for (int fd : m_sockets)
+            watched.push_back({ fd, POLLIN, 0 });
+        ::poll(watched.data(), watched.size(), 0);
+        return static_cast<int>(std::count_if(watched.begin(), watched.end(),
+            [](const pollfd &entry) { return entry.revents != 0; }));
+    }
+
+private:
+    std::vector<int> m_sockets;
+    std::atomic<bool> m_stopping { false };
+    std::thread m_thread;
+};
+
+struct ThreadShortage {
+    const char *name;
+    std::chrono::milliseconds evictionGrace;
+    std::string modelListed; // in the newcomer's reply: empty when it was refused
+    const char *journalKind; // what became of the newcomer, or of a slow sender for it
+};
+
+void PrintTo(const ThreadShortage &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ThreadShortageTest : public testing::TestWithParam<ThreadShortage>
+{
+};
+
+// Threads run out long before connections do: slow senders hold every worker that could be
+// started, and more of them arrive. A newcomer waits for a thread as it would for a slot,
+// then takes the slowest sender's place; with no sender slow enough it is refused. Before,
+// every connection past the last thread stayed unaccepted, the newcomer's among them.
+TEST_P(ThreadShortageTest, NewcomerBeyondTheLastThreadIsServedOrRefusedNeverLeftWaiting)
+{
+    const ThreadShortage &row = GetParam();
+    std::atomic<int> threadsLeft { 40 };
+    ServerOptions options;
+    options.threads = 2;
+    options.slotWait = std::chrono::milliseconds(200);
+    options.evictionGrace = row.evictionGrace;
+    options.startThread = [&threadsLeft](std::function<void()> body) {
+        if (threadsLeft-- <= 0)
+            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+        std::thread(std::move(body)).detach();
+    };
+    InProcessEngine engine(options);
+    TricklingConnections crowd(engine.designerPort, 80);
+    // Every slow sender is served or was cut off; none waits where the engine cannot see it.
+    auto noneLeftWaiting = [&] {
+        return crowd.closedByEngine() + static_cast<int>(engine.server().openConnections())
+            == crowd.count();
+    };
+    ASSERT_TRUE(eventually(noneLeftWaiting))
+        << crowd.closedByEngine() << " closed, " << engine.server().openConnections() << " open";
+    EXPECT_LE(threadsLeft, 0);
+    SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
+    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models"), patient)
+                  .value("sysModelName0"),
+        row.modelListed);
+    EXPECT_TRUE(eventually([&] { return journalHas(engine, row.journalKind); }));
+    EXPECT_TRUE(eventually(noneLeftWaiting));
+}
+
+const ThreadShortage threadShortages[] = {
+    { "SlowestSenderMakesRoom", std::chrono::milliseconds(100), "OrderEntry", "evicted" },
+    { "NoSenderSlowEnoughToReplace", std::chrono::hours(1), "", "over-limit" },
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shortages, ThreadShortageTest, testing::ValuesIn(threadShortages), rowName);
 
 // Each client owns one model and flips it; every list must show all models and its own
 // model in the state it last set.
