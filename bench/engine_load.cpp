@@ -3,9 +3,10 @@
 // baseline server (accept, read to the end mark, write a fixed reply, close) in the same
 // run. Prints both throughputs and their ratio; the stand-in aims for at least 0.7.
 // Then the same load on the stand-in again while 1,000 connections trickle a byte every 20 s
-// and a client floods 16 MiB requests of 00 bytes: prints the normal clients' throughput and
-// worst latency beside the quiet run's (goal: at least half the quiet throughput, every
-// request answered) and the memory the engine took meanwhile beside its budgets.
+// and a client floods 16 MiB requests of 00 bytes: prints the normal clients' throughput,
+// 99th percentile and worst latency beside the quiet run's (goal: at least 0.8 of the quiet
+// throughput, no exchange taking a second, every request answered) and the memory the
+// engine took meanwhile beside its budgets.
 // Optional arguments: clients, exchanges per client, stand-in threads (0: its default).
 
 #include "bench/FixedReplyServer.h"
@@ -43,14 +44,30 @@ SocketMsg engineStateRequest()
 
 struct LoadFigures {
     double perSecond = 0; // exchanges of the whole load
-    double worstMs = 0; // the longest single exchange
+    std::vector<double> latenciesMs; // every single exchange
     int failures = 0; // replies without the expected status
+
+    double worstMs() const
+    {
+        return latenciesMs.empty() ? 0 : *std::max_element(latenciesMs.begin(), latenciesMs.end());
+    }
+
+    double percentileMs(double fraction) const
+    {
+        if (latenciesMs.empty())
+            return 0;
+        std::vector<double> sorted = latenciesMs;
+        auto rank = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
+        std::nth_element(
+            sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank), sorted.end());
+        return sorted[rank];
+    }
 };
 
 LoadFigures runLoad(int port, int clients, int exchanges)
 {
     std::atomic<int> failures { 0 };
-    std::vector<double> worst(static_cast<std::size_t>(clients), 0);
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
     auto start = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
@@ -59,6 +76,8 @@ LoadFigures runLoad(int port, int clients, int exchanges)
             socket.setAddress("127.0.0.1");
             socket.setPort(port);
             SocketObj client(&socket);
+            std::vector<double> &own = latencies[static_cast<std::size_t>(c)];
+            own.reserve(static_cast<std::size_t>(exchanges));
             for (int i = 0; i < exchanges; ++i) {
                 auto began = Clock::now();
                 SocketMsg message = engineStateRequest();
@@ -68,8 +87,7 @@ LoadFigures runLoad(int port, int clients, int exchanges)
                 client >> message;
                 client.close();
                 std::chrono::duration<double, std::milli> took = Clock::now() - began;
-                double &clientWorst = worst[static_cast<std::size_t>(c)];
-                clientWorst = std::max(clientWorst, took.count());
+                own.push_back(took.count());
                 failures += message.value("sysResultStatus") == "0" ? 0 : 1;
             }
         });
@@ -77,17 +95,26 @@ LoadFigures runLoad(int port, int clients, int exchanges)
     for (std::thread &thread : threads)
         thread.join();
     std::chrono::duration<double> elapsed = Clock::now() - start;
-    return { clients * exchanges / elapsed.count(), *std::max_element(worst.begin(), worst.end()),
-        failures.load() };
+    LoadFigures figures { clients * exchanges / elapsed.count(), {}, failures.load() };
+    for (const std::vector<double> &own : latencies)
+        figures.latenciesMs.insert(figures.latenciesMs.end(), own.begin(), own.end());
+    return figures;
 }
 
 // Rounds of the load; the best throughput counts (a burst of load from elsewhere on the
-// machine should not decide a ratio), with the worst latency and every failure of all.
+// machine should not decide a ratio), with the latencies and every failure of all.
 void addRound(LoadFigures &figures, const LoadFigures &round)
 {
     figures.perSecond = std::max(figures.perSecond, round.perSecond);
-    figures.worstMs = std::max(figures.worstMs, round.worstMs);
+    figures.latenciesMs.insert(
+        figures.latenciesMs.end(), round.latenciesMs.begin(), round.latenciesMs.end());
     figures.failures += round.failures;
+}
+
+void printLoad(const char *label, const LoadFigures &figures)
+{
+    std::printf("  %-16s %10.0f exchanges/s, 99th percentile %6.1f ms, worst %7.1f ms\n", label,
+        figures.perSecond, figures.percentileMs(0.99), figures.worstMs());
 }
 
 // The resident memory of this process, in bytes.
@@ -201,22 +228,18 @@ int main(int argc, char **argv)
     }
     std::printf("engine_load: %d clients x %d \"Get Engine State\" exchanges, best of %d rounds\n",
         clients, exchanges, Rounds);
-    std::printf("  stand-in engine  %10.0f exchanges/s, worst %7.1f ms\n", standIn.perSecond,
-        standIn.worstMs);
-    std::printf("  baseline server  %10.0f exchanges/s, worst %7.1f ms\n", baseline.perSecond,
-        baseline.worstMs);
+    printLoad("stand-in engine", standIn);
+    printLoad("baseline server", baseline);
     std::printf("  ratio            %10.2f (goal: at least 0.70)\n",
         standIn.perSecond / baseline.perSecond);
 
     std::printf("engine_load, hostile mix: the same clients beside %d tricklers and a flooder\n",
         Tricklers);
     LoadFigures hostile = runHostileMix(server, standInPort, clients, exchanges, options);
-    std::printf("  quiet            %10.0f exchanges/s, worst %7.1f ms\n", standIn.perSecond,
-        standIn.worstMs);
-    std::printf("  under attack     %10.0f exchanges/s, worst %7.1f ms\n", hostile.perSecond,
-        hostile.worstMs);
-    std::printf(
-        "  ratio            %10.2f (goal: at least 0.50)\n", hostile.perSecond / standIn.perSecond);
+    printLoad("quiet", standIn);
+    printLoad("under attack", hostile);
+    std::printf("  ratio            %10.2f (goal: at least 0.80, and the worst under 1 s)\n",
+        hostile.perSecond / standIn.perSecond);
     int failures = standIn.failures + baseline.failures + hostile.failures;
     std::printf("  unanswered       %10d quiet, %d under attack (goal: 0)\n",
         standIn.failures + baseline.failures, hostile.failures);
