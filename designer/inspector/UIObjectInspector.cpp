@@ -121,7 +121,15 @@ TfrmObjectInspector::TfrmObjectInspector(
     showCaption(node ? node->getServletDisplayName() : std::string());
 }
 
-TfrmObjectInspector::~TfrmObjectInspector() = default;
+// The grid goes after this window's own part is gone: while QWidget frees the children, an
+// open cell editor still loses the focus and asks the character rule, and the grid may still
+// signal. Nothing of the grid may call back into the inspector by then.
+TfrmObjectInspector::~TfrmObjectInspector()
+{
+    rmInspector1->setCharacterRule({});
+    rmInspector1->disconnect(this);
+    rmInspector1->viewport()->removeEventFilter(this);
+}
 
 void TfrmObjectInspector::createPictures()
 {
