@@ -1,15 +1,18 @@
 #include "designer/editor/UITransactionEditor.h"
 
+#include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/EditorCanvas.h"
+#include "designer/editor/EditorTabs.h"
+#include "designer/editor/InspectorRelay.h"
+#include "designer/editor/Knurlycontrol.h"
+#include "designer/editor/NodePanel.h"
+#include "designer/editor/PanelChildren.h"
+#include "designer/editor/ScriptDock.h"
+#include "designer/editor/qevConnection.h"
 #include "designer/shell/DesignerMessages.h"
 #include "designer/shell/DesignerSettings.h"
-#include "designer/editor/EditorCanvas.h"
-#include "designer/editor/FreeName.h"
-#include "designer/editor/NodePanel.h"
-#include "designer/inspector/OpenInspectors.h"
 #include "designer/shell/TransactionHandover.h"
-#include "designer/editor/qevConnection.h"
 #include "model/OBJTransaction.h"
-#include "model/TransactionLinks.h"
 #include "platform/qt/FormStorage.h"
 #include "platform/qt/Latin1Text.h"
 #include "platform/qt/NamedWidget.h"
@@ -19,10 +22,12 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace
 {
@@ -62,7 +67,7 @@ TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     createPopupMenu1();
     createMessageMap();
     createStorage();
-    createInspectorList();
+    createInspectorRelay();
     qApp->installEventFilter(this);
 }
 
@@ -74,13 +79,13 @@ TfrmTransactionEditor::~TfrmTransactionEditor()
     hide();
     qApp->removeEventFilter(this);
     closeObjectWindows();
-    freeCanvasControls();
-    m_scriptTransaction = nullptr;
+    m_drag->cancel();
+    m_tabs->freeCanvasControls();
 }
 
 void TfrmTransactionEditor::closeObjectWindows()
 {
-    delete m_scriptViewer.data();
+    m_scriptDock->freeViewer();
     const QList<QWidget *> windows = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *window : windows) {
         if (window->isWindow() && !qobject_cast<QDockWidget *>(window)
@@ -91,10 +96,27 @@ void TfrmTransactionEditor::closeObjectWindows()
 
 TTransaction *TfrmTransactionEditor::currentTransaction() const
 {
-    int index = TabControl1->currentIndex();
-    if (index < 0 || index >= transactionCount())
-        return nullptr;
-    return m_transactions[static_cast<std::size_t>(index)].get();
+    return m_tabs->currentTransaction();
+}
+
+int TfrmTransactionEditor::transactionCount() const
+{
+    return m_tabs->count();
+}
+
+NodePanel *TfrmTransactionEditor::findObjectPanel(const TConnectableObject &node) const
+{
+    return m_tabs->findObjectPanel(node);
+}
+
+std::vector<TqevConnector *> TfrmTransactionEditor::connectorLines() const
+{
+    return m_tabs->connectorLines();
+}
+
+void TfrmTransactionEditor::rebuildConnections()
+{
+    m_tabs->rebuildConnections();
 }
 
 NodePanel *TfrmTransactionEditor::selectedPanel() const
@@ -102,9 +124,19 @@ NodePanel *TfrmTransactionEditor::selectedPanel() const
     return m_selectedPanel;
 }
 
-TqevConnector *TfrmTransactionEditor::clickedLine() const
+OpenInspectors &TfrmTransactionEditor::openInspectors() const
 {
-    return m_clickedLine;
+    return m_inspectors->openInspectors();
+}
+
+const TStringList &TfrmTransactionEditor::generatedScript() const
+{
+    return m_scriptDock->generatedScript();
+}
+
+TTransaction *TfrmTransactionEditor::scriptTransaction() const
+{
+    return m_scriptDock->scriptTransaction();
 }
 
 void TfrmTransactionEditor::createTabBar()
@@ -123,11 +155,17 @@ void TfrmTransactionEditor::createTabBar()
     connect(TabControl1, &QTabBar::currentChanged, this, &TfrmTransactionEditor::tabSelected);
 }
 
+// The canvas with the tabs that fill it and the drags drawn on it.
 void TfrmTransactionEditor::createCanvas()
 {
     ScrollBox1 = named<EditorCanvas>(this, "ScrollBox1");
     ScrollBox1->setCanvasColor(colorFromTColor(m_canvasColor));
     setCentralWidget(ScrollBox1);
+    m_tabs = std::make_unique<EditorTabs>(*TabControl1, *ScrollBox1,
+        CanvasWiring { [this](NodePanel *panel) { wirePanel(panel); },
+            [this](NodePanel *panel) { wireNote(panel); },
+            [this](TqevConnector *line) { wireLine(line); } });
+    m_drag = std::make_unique<ConnectionDrag>(*ScrollBox1, *m_tabs, [this] { return palette(); });
     auto guarded = [this](void (TfrmTransactionEditor::*handler)(QMouseEvent *)) {
         return [this, handler](QMouseEvent *event) {
             guardSlot([this, handler, event] { (this->*handler)(event); });
@@ -139,6 +177,74 @@ void TfrmTransactionEditor::createCanvas()
         ScrollBox1, &EditorCanvas::moved, this, guarded(&TfrmTransactionEditor::Panel3MouseMove));
     connect(
         ScrollBox1, &EditorCanvas::released, this, guarded(&TfrmTransactionEditor::Panel3MouseUp));
+}
+
+void TfrmTransactionEditor::wirePanel(NodePanel *panel)
+{
+    auto guarded = [this](void (TfrmTransactionEditor::*handler)(NodePanel *, QMouseEvent *)) {
+        return [this, handler](NodePanel *p, QMouseEvent *e) {
+            guardSlot([this, handler, p, e] { (this->*handler)(p, e); });
+        };
+    };
+    connect(panel, &NodePanel::bodyPressed, this,
+        guarded(&TfrmTransactionEditor::ObjectPanelMouseDown));
+    connect(
+        panel, &NodePanel::bodyMoved, this, guarded(&TfrmTransactionEditor::ObjectPanelMouseMove));
+    connect(
+        panel, &NodePanel::bodyReleased, this, guarded(&TfrmTransactionEditor::ObjectPanelMouseUp));
+    connect(panel, &NodePanel::resized, this,
+        [this](NodePanel *p) { guardSlot([this, p] { ObjectPanelResize(p); }); });
+    connect(panel, &NodePanel::moved, this, &TfrmTransactionEditor::ObjectPanelMove);
+    connect(panel, &NodePanel::closeRequested, this,
+        [this](NodePanel *p) { guardSlot([this, p] { ObjectPanelClose(p); }); });
+    connect(panel, &NodePanel::doubleClicked, this,
+        [this](NodePanel *p) { guardSlot([this, p] { ObjectPanelDblClick(p); }); });
+    connect(panel, &NodePanel::contextMenuRequested, this, [this](NodePanel *p, QPoint at) {
+        ObjectPanelContextPopup(p);
+        PopupMenu1->popup(at);
+    });
+}
+
+void TfrmTransactionEditor::wireNote(NodePanel *panel)
+{
+    connect(pinButton(*panel), &QToolButton::clicked, this,
+        [this, panel] { guardSlot([this, panel] { PinButtonClick(panel); }); });
+    connect(noteMemo(*panel), &QPlainTextEdit::textChanged, this,
+        [this, panel] { guardSlot([this, panel] { Memo1Change(panel); }); });
+}
+
+void TfrmTransactionEditor::wireLine(TqevConnector *line)
+{
+    connect(line, &TqevConnector::contextMenuRequested, this, [this](TqevConnector *l, QPoint at) {
+        ConnectorContextPopup(l);
+        PopupMenu1->popup(at);
+    });
+}
+
+// The dock's widgets keep their legacy names here; the grip's drag and the docking reach
+// the handlers below.
+void TfrmTransactionEditor::createScriptDock()
+{
+    m_scriptDock = std::make_unique<ScriptDock>(*this, [this] { FormStorage1->save(); });
+    Panel4 = m_scriptDock->dock();
+    Panel5 = m_scriptDock->gripStrip();
+    KnurlyControl1 = m_scriptDock->grip();
+    connect(Panel4, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        guardSlot([this, floating] { floating ? Panel4UnDock() : Panel4DockDrop(); });
+    });
+    auto guarded = [this](void (TfrmTransactionEditor::*handler)(QMouseEvent *)) {
+        return [this, handler](QMouseEvent *event) {
+            guardSlot([this, handler, event] { (this->*handler)(event); });
+        };
+    };
+    connect(KnurlyControl1, &TKnurlyControl::mousePressed, this,
+        guarded(&TfrmTransactionEditor::KnurlyControl1MouseDown));
+    connect(KnurlyControl1, &TKnurlyControl::mouseMoved, this,
+        guarded(&TfrmTransactionEditor::KnurlyControl1MouseMove));
+    connect(KnurlyControl1, &TKnurlyControl::mouseReleased, this,
+        guarded(&TfrmTransactionEditor::KnurlyControl1MouseUp));
+    connect(KnurlyControl1, &TKnurlyControl::clicked, this,
+        [this] { guardSlot([this] { KnurlyControl1Click(); }); });
 }
 
 void TfrmTransactionEditor::createStatusBar()
@@ -198,8 +304,20 @@ void TfrmTransactionEditor::createStorage()
 {
     FormStorage1 = new FormStorage(this, "TfrmTransactionEditor", designerSettingsLocation());
     FormStorage1->storeProperty(
-        "DockScriptViewer", [this] { return std::string(m_dockScriptViewer ? "True" : "False"); },
-        [this](const std::string &value) { m_dockScriptViewer = value == "True"; });
+        "DockScriptViewer",
+        [this] { return std::string(m_scriptDock->dockScriptViewer() ? "True" : "False"); },
+        [this](const std::string &value) { m_scriptDock->setDockScriptViewer(value == "True"); });
+}
+
+// Windows showing an object close before it goes.
+void TfrmTransactionEditor::createInspectorRelay()
+{
+    m_inspectors = std::make_unique<InspectorRelay>(*this, *m_tabs,
+        InspectorRelay::Callbacks { [this] { regenerateScript(); },
+            [this](
+                NodePanel *panel, const DragObject &drag) { ObjectPanelDragDrop(panel, drag); } });
+    connect(this, &TfrmTransactionEditor::objectGoing, this,
+        [this](TPersistentEx *object) { m_inspectors->objectGoing(object); });
 }
 
 bool TfrmTransactionEditor::event(QEvent *event)
@@ -214,7 +332,7 @@ bool TfrmTransactionEditor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::StatusTip) {
         ApplicationEvents1Hint(static_cast<QStatusTipEvent *>(event)->tip());
     }
-    if (filterBusinessObjectDrag(watched, event))
+    if (m_inspectors->filterBusinessObjectDrag(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -260,7 +378,7 @@ void TfrmTransactionEditor::Properties1Click()
 void TfrmTransactionEditor::openObjectInspector(TPersistentEx &object)
 {
     Q_EMIT inspectorRequested(&object);
-    showInspectorFor(object);
+    m_inspectors->showInspectorFor(object, m_selectedPanel);
 }
 
 void TfrmTransactionEditor::WMOpenTransaction(const WindowMessageEvent &message)
@@ -269,19 +387,7 @@ void TfrmTransactionEditor::WMOpenTransaction(const WindowMessageEvent &message)
     std::unique_ptr<TTransaction> transaction = handover ? handover->take() : nullptr;
     if (!transaction)
         return;
-    if (transaction->getCode().empty()) {
-        transaction->makeCode();
-        std::vector<std::string> taken;
-        for (int i = 0; i < TabControl1->count(); ++i)
-            taken.push_back(toStdString(TabControl1->tabText(i)));
-        transaction->setName(smallestFreeName("BusinessProcess", taken, NameCase::Exact));
-    }
-    QString name = toQString(transaction->getName());
-    m_transactions.push_back(std::move(transaction));
-    m_addingTab = true;
-    int index = TabControl1->addTab(name);
-    TabControl1->setCurrentIndex(index);
-    m_addingTab = false;
+    m_tabs->addTab(std::move(transaction));
     TabControl1Change();
     showPalette();
 }
@@ -292,22 +398,17 @@ void TfrmTransactionEditor::WMRenameObject(const WindowMessageEvent &message)
     TTransaction *current = currentTransaction();
     if (!record || !current)
         return;
-    if (record->object == current) {
-        TabControl1->setTabText(TabControl1->currentIndex(), toQString(record->newName));
-        current->setName(record->newName);
-        return;
-    }
-    if (auto *node = dynamic_cast<TConnectableObject *>(record->object))
-        renameNode(*node, record->newName);
+    if (record->object == current)
+        m_tabs->renameCurrent(record->newName);
+    else if (auto *node = dynamic_cast<TConnectableObject *>(record->object))
+        m_tabs->renameNode(*node, record->newName);
 }
 
 // Every tab takes its own transaction's name: the line edited may belong to a transaction
 // other than the current one.
 void TfrmTransactionEditor::WMTransactionRenamed(const WindowMessageEvent &)
 {
-    for (int i = 0; i < TabControl1->count(); ++i)
-        TabControl1->setTabText(
-            i, toQString(m_transactions[static_cast<std::size_t>(i)]->getName()));
+    m_tabs->showTransactionNames();
     showCaption();
 }
 
@@ -327,16 +428,14 @@ void TfrmTransactionEditor::WMReadOnlyStatus(const WindowMessageEvent &message)
 
 void TfrmTransactionEditor::tabSelected(int index)
 {
-    if (m_addingTab || index == m_shownTab)
-        return;
-    guardSlot([this] { TabControl1Change(); });
+    if (m_tabs->selectionChangesTab(index))
+        guardSlot([this] { TabControl1Change(); });
 }
 
 void TfrmTransactionEditor::TabControl1Change()
 {
-    m_shownTab = TabControl1->currentIndex();
-    rebuildCanvas();
-    rebuildConnections();
+    m_drag->cancel();
+    m_tabs->showSelectedTab();
     showCaption();
 }
 
