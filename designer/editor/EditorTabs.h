@@ -86,11 +86,12 @@ private:
     void showNodePanels(TTransaction &transaction);
     void freeConnectorLines();
 
-    QTabBar &m_tabBar;
-    EditorCanvas &m_canvas;
+    QTabBar &m_tabBar; // the editor's TabControl1
+    EditorCanvas &m_canvas; // the editor's ScrollBox1
     CanvasWiring m_wiring;
     std::vector<std::unique_ptr<TTransaction>> m_transactions; // one per tab, by tab index
     int m_shownTab = -1;
     bool m_addingTab = false;
+    // The panels on the canvas, by the node each shows; the canvas owns the panels.
     std::unordered_map<const TConnectableObject *, NodePanel *> m_panels;
 };
