@@ -149,14 +149,8 @@ PlainLines *buildPlainLinkedWidgets(QWidget &parent)
 
 void buildPlainWidgets(QWidget &parent)
 {
-    for (int i = 0; i < Nodes; ++i) {
-        auto *panel = new QWidget(&parent);
-        panel->setGeometry(QRect(placeOf(i), QSize(150, 52)));
-        panel->setAutoFillBackground(true);
-        auto *label = new QLabel(QStringLiteral("BusinessObject"), panel);
-        label->setGeometry(34, 18, 112, 20);
-        panel->show();
-    }
+    for (int i = 0; i < Nodes; ++i)
+        plainPanel(parent, i);
     for (int i = 0; i < Links; ++i) {
         auto *line = new QWidget(&parent);
         line->setGeometry(QRect(placeOf(i % Nodes) + QPoint(150, 20), QSize(20, 12)));
