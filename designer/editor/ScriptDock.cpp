@@ -119,18 +119,12 @@ void ScriptDock::showScript(TTransaction &transaction, const TStringList &lines,
 }
 
 // The viewer window goes in the dock below the grip; it may float with it.
-void ScriptDock::setViewer(QWidget *viewer)
+void ScriptDock::setViewer(TfrmCommandScriptViewer *viewer)
 {
     if (viewer == m_viewer)
         return;
     m_viewer = viewer;
-    QWidget *content = m_dock->widget();
-    if (auto *scriptViewer = qobject_cast<TfrmCommandScriptViewer *>(viewer)) {
-        scriptViewer->dockInto(content);
-    } else {
-        viewer->setParent(content, Qt::Widget);
-        content->layout()->addWidget(viewer);
-    }
+    viewer->dockInto(m_dock->widget());
     m_dock->setWindowTitle(viewer->windowTitle());
     // The grip folds the docked viewer to a strip of its own choosing.
     viewer->setMinimumHeight(1);
@@ -185,8 +179,8 @@ void ScriptDock::viewerUndocked()
 // The viewer shows its own status bar only while it floats.
 void ScriptDock::tellViewerDocked(bool docked)
 {
-    if (auto *viewer = qobject_cast<TfrmCommandScriptViewer *>(m_viewer.data()))
-        viewer->FormEndDock(docked);
+    if (m_viewer)
+        m_viewer->FormEndDock(docked);
 }
 
 void ScriptDock::hide()

@@ -18,6 +18,7 @@ class QMainWindow;
 class QWidget;
 class TKnurlyControl;
 class TTransaction;
+class TfrmCommandScriptViewer;
 
 class ScriptDock
 {
@@ -31,7 +32,7 @@ public:
 
     const TStringList &generatedScript() const { return m_generatedScript; }
     TTransaction *scriptTransaction() const { return m_scriptTransaction; }
-    QWidget *viewer() const { return m_viewer; }
+    bool hasViewer() const { return !m_viewer.isNull(); }
     // The stored choice: whether the menu shows the viewer docked ("True") or floating.
     bool dockScriptViewer() const { return m_dockScriptViewer; }
     void setDockScriptViewer(bool dock) { m_dockScriptViewer = dock; }
@@ -56,7 +57,7 @@ public:
 
 private:
     void createGrip(QWidget *content);
-    void setViewer(QWidget *viewer);
+    void setViewer(TfrmCommandScriptViewer *viewer);
     void showViewerDocked();
     void showViewerFloating();
     void tellViewerDocked(bool docked);
@@ -70,7 +71,7 @@ private:
     TKnurlyControl *m_grip = nullptr; // KnurlyControl1
     TStringList m_generatedScript;
     TTransaction *m_scriptTransaction = nullptr; // owned by the editor's tabs
-    QPointer<QWidget> m_viewer;
+    QPointer<TfrmCommandScriptViewer> m_viewer;
     bool m_dockScriptViewer = false;
     bool m_resizing = false;
     int m_lastY = 0;

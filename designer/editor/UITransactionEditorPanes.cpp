@@ -53,7 +53,7 @@ void TfrmTransactionEditor::GenerateCommandScript1Click(bool fromMenu)
 
 void TfrmTransactionEditor::regenerateScript()
 {
-    if (m_scriptDock->viewer())
+    if (m_scriptDock->hasViewer())
         GenerateCommandScript1Click(false);
 }
 
