@@ -5,14 +5,6 @@
 #include "designer/editor/NodePanel.h"
 #include "designer/editor/UIObjectToolBar.h"
 
-namespace
-{
-
-constexpr int NewNodeWidth = 150;
-constexpr int NewNodeHeight = 52;
-
-} // namespace
-
 ConnectionDrag::ConnectionDrag(
     EditorCanvas &canvas, const EditorTabs &tabs, std::function<TfrmObjectToolbar *()> palette)
     : m_canvas(canvas)
@@ -42,14 +34,14 @@ void ConnectionDrag::endRubber()
     }
 }
 
-// A click without movement gives the smallest panel at the click.
+// A click without movement gives the smallest panel there is at the click.
 std::optional<QRect> ConnectionDrag::newNodeRect(QPoint end) const
 {
     if (m_start.x() < 0 || m_start.y() < 0)
         return std::nullopt;
     return QRect(std::min(m_start.x(), end.x()), std::min(m_start.y(), end.y()),
-        std::max(std::abs(m_start.x() - end.x()), NewNodeWidth),
-        std::max(std::abs(m_start.y() - end.y()), NewNodeHeight));
+        std::max(std::abs(m_start.x() - end.x()), NodePanel::MinimumWidth),
+        std::max(std::abs(m_start.y() - end.y()), NodePanel::MinimumHeight));
 }
 
 void ConnectionDrag::switchTool(Qt::KeyboardModifiers modifiers)
