@@ -225,13 +225,17 @@ void EngineServer::work(std::size_t index)
 {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
+        Listener &listener = *m_listeners[index];
         if (!m_handoffs.empty()) {
             Handoff handoff = std::move(m_handoffs.front());
             m_handoffs.pop_front();
+            // Serving another port's newcomer, this thread stops accepting on its own: the
+            // port keeps a thread in accept(), or the rescuer takes it over.
+            if (!listener.rescued && listener.socket >= 0 && listener.waiting == 0)
+                spawnWorker(index);
             serveAccepted(handoff.index, handoff.socket, handoff.peerAddress, handoff.since, lock);
             continue;
         }
-        Listener &listener = *m_listeners[index];
         if (listener.socket < 0) {
             m_changed.wait(lock);
             continue;
@@ -263,8 +267,10 @@ void EngineServer::work(std::size_t index)
         }
         serveAccepted(index, socket, addressText(peer), std::chrono::steady_clock::now(), lock);
         // Enough threads wait on this port already: this one ends, unless a newcomer waits
-        // for a thread.
-        if (m_listeners[index]->waiting >= static_cast<int>(m_spareWorkers) && m_handoffs.empty())
+        // for a thread. On a port the rescuer holds it stays, to become the idle worker that
+        // lets the rescuer give the port back (the rescuer counts among the waiting).
+        if (m_listeners[index]->waiting >= static_cast<int>(m_spareWorkers) && m_handoffs.empty()
+            && !m_listeners[index]->rescued)
             break;
     }
     --m_workers;

@@ -42,7 +42,8 @@ SocketMsg registration(const std::string &name, int lines)
         { "sysFileName", name + ".bpm" }, { "sysData", script }, { "sysInstall", "True" } };
 }
 
-// The pattern check recurses once per character; this is the longest value it is run on.
+// The pattern check on the longest value it is run on (a recursive matcher would go one stack
+// frame deep per character).
 bool longestPatternCheck(InProcessEngine &engine)
 {
     SocketMsg setParam = monitorRequest("Set Param",
