@@ -136,9 +136,12 @@ std::optional<std::string> runFileDialog(
         QString chosen = dialog.selectedFiles().constFirst();
         if (!request.pathMustExist || folderExists(chosen))
             return fileNameToBytes(chosen);
-        QMessageBox::warning(&dialog, dialog.windowTitle(),
+        QMessageBox warning(QMessageBox::Warning, dialog.windowTitle(),
             QFileInfo(chosen).absolutePath()
-                + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."));
+                + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."),
+            QMessageBox::Ok, parent);
+        keepAboveStayOnTopWindows(warning);
+        warning.exec();
     }
 }
 

@@ -275,11 +275,13 @@ TEST(QtPrompter, SaveFileNameRefusesAMissingFolderAndAsksAgain)
     QString missing = folder.filePath(QStringLiteral("missing-\u00fc/x.txn"));
     QString good = folder.filePath(QStringLiteral("x.txn"));
     QString refusal;
+    bool refusalOnTop = false;
     int dialogs = 0;
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
         ++dialogs;
         whenModalOpens<QMessageBox>([&](QMessageBox *box) {
             refusal = box->text();
+            refusalOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             whenModalOpens<QFileDialog>([&](QFileDialog *again) {
                 ++dialogs;
                 again->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(good);
@@ -299,4 +301,5 @@ TEST(QtPrompter, SaveFileNameRefusesAMissingFolderAndAsksAgain)
     EXPECT_EQ(dialogs, 2);
     EXPECT_TRUE(refusal.startsWith(folder.filePath(QStringLiteral("missing-\u00fc"))))
         << refusal.toStdString();
+    EXPECT_TRUE(refusalOnTop);
 }
