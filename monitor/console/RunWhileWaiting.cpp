@@ -18,6 +18,15 @@ namespace
 constexpr std::chrono::milliseconds QuickWork { 30 };
 constexpr std::chrono::microseconds SpinTime { 2000 };
 
+// Yields until flag is set, for SpinTime at most: on a busy machine a short exchange ends
+// sooner than a sleeping thread is woken.
+void spinUntilSet(const std::atomic<bool> &flag)
+{
+    for (auto spinEnd = std::chrono::steady_clock::now() + SpinTime;
+         !flag.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinEnd;)
+        std::this_thread::yield();
+}
+
 // One thread kept for the work, so an exchange does not pay for starting a thread. Work
 // offered while it is busy (a wait begun from inside another wait) gets a thread of its own.
 class WaitingWorker
@@ -71,10 +80,7 @@ private:
     void awaitNextJobAwake(std::unique_lock<std::mutex> &lock)
     {
         lock.unlock();
-        for (auto spinEnd = std::chrono::steady_clock::now() + SpinTime;
-             !m_offered.load(std::memory_order_acquire)
-             && std::chrono::steady_clock::now() < spinEnd;)
-            std::this_thread::yield();
+        spinUntilSet(m_offered);
         lock.lock();
     }
 
@@ -123,11 +129,7 @@ void runWhileWaiting(const std::function<void()> &work, const std::function<void
     std::thread ownThread;
     if (!waitingWorker().tryStart(job))
         ownThread = std::thread(job);
-    // A short exchange ends sooner than a sleeping thread is woken on a busy machine.
-    for (auto spinEnd = std::chrono::steady_clock::now() + SpinTime;
-         !finishedSoon.load(std::memory_order_acquire)
-         && std::chrono::steady_clock::now() < spinEnd;)
-        std::this_thread::yield();
+    spinUntilSet(finishedSoon);
     std::unique_lock lock(mutex);
     // beforeWaiting's error is raised once the work has ended: the work uses this frame.
     std::exception_ptr waitingFailure;
