@@ -1,6 +1,7 @@
 #include "designer/editor/EditorCanvas.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -60,6 +61,43 @@ void EditorCanvas::nameControl(QWidget *control, const QString &name)
     control->setObjectName(name);
     m_names.insert(name, control);
     m_namedControls.insert(control, name);
+}
+
+namespace
+{
+
+// Drops the pending repaint requests of the controls on a canvas, as their canvas is about to
+// be repainted whole; everyone else's pass through.
+class DroppedRepaintRequests : public QObject
+{
+public:
+    explicit DroppedRepaintRequests(const QWidget &canvas)
+        : m_canvas(canvas)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~DroppedRepaintRequests() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::UpdateLater && watched->isWidgetType()
+            && m_canvas.isAncestorOf(static_cast<QWidget *>(watched));
+    }
+
+private:
+    const QWidget &m_canvas;
+};
+
+} // namespace
+
+void EditorCanvas::repaintAfterRefill()
+{
+    {
+        DroppedRepaintRequests dropped(*this);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    }
+    update();
 }
 
 // A control leaving (freed or given another parent) frees its name.

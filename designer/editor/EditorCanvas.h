@@ -31,6 +31,12 @@ public:
     void nameControl(QWidget *control, const QString &name);
     bool nameTaken(const QString &name) const { return m_names.contains(name); }
 
+    // Repaints the canvas in one piece once many controls were shown on it. Each control shown
+    // asks for a repaint of its own, and Qt weighs each such request against all the
+    // control's siblings: with hundreds of panels and lines that grows with the square of
+    // their number. One repaint of the whole canvas paints every control all the same.
+    void repaintAfterRefill();
+
 Q_SIGNALS:
     void pressed(QMouseEvent *event);
     void moved(QMouseEvent *event);

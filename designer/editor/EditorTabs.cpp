@@ -133,7 +133,8 @@ void EditorTabs::showSelectedTab()
     freeCanvasControls();
     if (TTransaction *current = currentTransaction())
         showNodePanels(*current);
-    rebuildConnections();
+    drawConnections();
+    m_canvas.repaintAfterRefill();
 }
 
 void EditorTabs::renameCurrent(const std::string &name)
@@ -320,11 +321,17 @@ void EditorTabs::freeConnectorLines()
         delete *line;
 }
 
-// One line per forward link and two per attachment, each drawn from the node holding its
-// forward (or attachment) connection; links to nodes without a panel get none.
 void EditorTabs::rebuildConnections()
 {
     freeConnectorLines();
+    drawConnections();
+    m_canvas.repaintAfterRefill();
+}
+
+// One line per forward link and two per attachment, each drawn from the node holding its
+// forward (or attachment) connection; links to nodes without a panel get none.
+void EditorTabs::drawConnections()
+{
     TTransaction *transaction = currentTransaction();
     if (!transaction)
         return;

@@ -85,6 +85,7 @@ private:
     std::string makeUniqueName(NodeKind kind) const;
     void showNodePanels(TTransaction &transaction);
     void freeConnectorLines();
+    void drawConnections();
 
     QTabBar &m_tabBar; // the editor's TabControl1
     EditorCanvas &m_canvas; // the editor's ScrollBox1
