@@ -1,5 +1,6 @@
 #include "designer/editor/UIObjectToolBar.h"
 
+#include "designer/editor/CachedToolBarStyle.h"
 #include "designer/editor/CanvasPictures.h"
 #include "designer/shell/DesignerMessages.h"
 #include "platform/qt/ActionHint.h"
@@ -79,6 +80,7 @@ TfrmObjectToolbar::~TfrmObjectToolbar()
 void TfrmObjectToolbar::createButtons()
 {
     ToolBar1 = named<QToolBar>(this, "ToolBar1");
+    ToolBar1->setStyle(new CachedToolBarStyle(this));
     ToolBar1->setOrientation(Qt::Vertical);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setFixedWidth(42);

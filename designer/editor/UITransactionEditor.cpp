@@ -1,6 +1,7 @@
 #include "designer/editor/UITransactionEditor.h"
 
 #include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/CachedToolBarStyle.h"
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/EditorTabs.h"
 #include "designer/editor/InspectorRelay.h"
@@ -142,6 +143,7 @@ TTransaction *TfrmTransactionEditor::scriptTransaction() const
 void TfrmTransactionEditor::createTabBar()
 {
     Panel1 = named<QToolBar>(this, "Panel1");
+    Panel1->setStyle(new CachedToolBarStyle(this));
     Panel1->setMovable(false);
     Panel1->setFloatable(false);
     Panel1->toggleViewAction()->setVisible(false);
