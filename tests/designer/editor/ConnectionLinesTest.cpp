@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -72,6 +73,16 @@ protected:
 
     NodePanel *node(TfrmObjectToolbar::Tool tool, QPoint at) { return createWith(tool, at, at); }
 
+    // A business object at (10, 10) and a connector at (400, 10), made from a catalogue that
+    // holds one connector; null for a node that could not be made.
+    std::pair<NodePanel *, NodePanel *> objectAndConnector()
+    {
+        setConnectorCollection(std::make_unique<TConnectorCollection>());
+        ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
+        NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+        return { object, node(TfrmObjectToolbar::Connector, { 400, 10 }) };
+    }
+
     void deleteLineOf(const std::string &from, const std::string &to)
     {
         for (TqevConnector *line : editor.connectorLines()) {
@@ -87,11 +98,8 @@ protected:
 
 TEST_F(LinesTest, DragFromABusinessObjectToAConnectorMakesAForwardLink)
 {
-    setConnectorCollection(std::make_unique<TConnectorCollection>());
-    ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
-    NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    auto [object, connector] = objectAndConnector();
     ASSERT_NE(object, nullptr);
-    NodePanel *connector = node(TfrmObjectToolbar::Connector, { 400, 10 });
     ASSERT_NE(connector, nullptr);
     link(object, connector);
 
@@ -259,11 +267,8 @@ class Recoloring : public LinesTest, public testing::WithParamInterface<RecolorC
 
 TEST_P(Recoloring, LinksToConnectorsTakeTheColourOfTheFields)
 {
-    setConnectorCollection(std::make_unique<TConnectorCollection>());
-    ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
-    NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    auto [object, connector] = objectAndConnector();
     ASSERT_NE(object, nullptr);
-    NodePanel *connector = node(TfrmObjectToolbar::Connector, { 400, 10 });
     ASSERT_NE(connector, nullptr);
     link(object, connector);
     auto &fields = static_cast<TBusinessObject &>(object->node()).getFields();
@@ -293,11 +298,8 @@ INSTANTIATE_TEST_SUITE_P(, Recoloring,
 
 TEST_F(LinesTest, SavedAndOpenedTransactionDrawsItsLinesAndWritesTheSameScript)
 {
-    setConnectorCollection(std::make_unique<TConnectorCollection>());
-    ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
-    NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
+    auto [object, connector] = objectAndConnector();
     ASSERT_NE(object, nullptr);
-    NodePanel *connector = node(TfrmObjectToolbar::Connector, { 400, 10 });
     ASSERT_NE(connector, nullptr);
     NodePanel *note = node(TfrmObjectToolbar::Text, { 10, 300 });
     ASSERT_NE(note, nullptr);
