@@ -13,9 +13,6 @@
 namespace
 {
 
-// Work done within this time never enters the local event loop: starting and leaving one
-// costs milliseconds, and no one sees a picture that had no chance to change.
-constexpr std::chrono::milliseconds QuickWork { 30 };
 constexpr std::chrono::microseconds SpinTime { 2000 };
 
 // Yields until flag is set, for SpinTime at most: on a busy machine a short exchange ends
@@ -100,7 +97,8 @@ WaitingWorker &waitingWorker()
 
 } // namespace
 
-void runWhileWaiting(const std::function<void()> &work, const std::function<void()> &beforeWaiting)
+void runWhileWaiting(const std::function<void()> &work,
+    const std::function<void()> &beforeWaiting, std::chrono::milliseconds quickWork)
 {
     if (!QCoreApplication::instance()) {
         work();
@@ -133,7 +131,7 @@ void runWhileWaiting(const std::function<void()> &work, const std::function<void
     std::unique_lock lock(mutex);
     // beforeWaiting's error is raised once the work has ended: the work uses this frame.
     std::exception_ptr waitingFailure;
-    if (!finished.wait_for(lock, QuickWork, [&done] { return done; })) {
+    if (!finished.wait_for(lock, quickWork, [&done] { return done; })) {
         lock.unlock();
         try {
             if (beforeWaiting)

@@ -4,13 +4,17 @@
 // local event loop that paints and runs timers but takes no user input (that stays queued
 // until the work is done). So a window that waits for the engine keeps drawing, its busy
 // animation keeps turning, and no click can start a second request meanwhile.
-// Work that ends within a few milliseconds is waited for without the loop, which costs more
-// than such work. The work runs on one kept thread (its own thread when that one is busy).
+// Work that ends within quickWork is waited for without the loop, which costs more than such
+// work. The work runs on one kept thread (its own thread when that one is busy).
 // The work must not touch widgets. An exception it raises is raised again on the GUI thread.
-// beforeWaiting, when given, runs on the GUI thread once the work turns out not to be quick,
-// just before the loop starts: what it puts up is what the window shows while waiting.
+// beforeWaiting, when given, runs on the GUI thread once the work has taken quickWork, just
+// before the loop starts: what it puts up is what the window shows while waiting.
 
+#include <chrono>
 #include <functional>
 
-void runWhileWaiting(
-    const std::function<void()> &work, const std::function<void()> &beforeWaiting = {});
+inline constexpr std::chrono::milliseconds QuickWork { 30 };
+
+void runWhileWaiting(const std::function<void()> &work,
+    const std::function<void()> &beforeWaiting = {},
+    std::chrono::milliseconds quickWork = QuickWork);
