@@ -86,8 +86,17 @@ protected:
             return false;
         // Input handled outside an exchange's wait comes from an event loop that runs after
         // the action's last exchange (a box's, or the console's own): the action is over.
-        if (m_mode == Mode::Holding && !m_display.m_inExchange)
+        // What the platform kept queued until then comes to a window first; it was made
+        // while the controls were greyed, so it goes out with the held input, before they
+        // come back. Input sent straight to a control is the program's own, sent now.
+        if (m_mode == Mode::Holding && !m_display.m_inExchange) {
+            if (qobject_cast<QWindow *>(receiver)) {
+                m_held.emplace_back(receiver, event->clone());
+                m_display.settle();
+                return true;
+            }
             m_display.settle();
+        }
         if (m_mode == Mode::Holding) {
             m_held.emplace_back(receiver, event->clone());
             return true;

@@ -213,6 +213,23 @@ INSTANTIATE_TEST_SUITE_P(WhileBusy, BusyDisplayInput,
             { "Set Console Param" } }),
     rowName);
 
+// What the platform kept queued during the waits reaches the window once the action's last
+// exchange is over, before the console has taken the busy display down: it was made while
+// the controls were greyed, and acts so.
+TEST_F(BusyDisplayTest, ClickQueuedUntilTheActionEndsActsOnTheGreyedControl)
+{
+    scriptSlowListing();
+    engineRequest()->ListConnectors();
+    ASSERT_EQ(look(), Busy);
+    QPoint refresh = dialog.Button1->mapTo(&dialog, dialog.Button1->rect().center());
+
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, refresh);
+
+    ASSERT_TRUE(waitForIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestNames(*server).size(), 16u) << "the click on the greyed Refresh refreshed";
+}
+
 TEST_F(BusyDisplayTest, TextTypedIntoAnEnabledFieldWhileWaitingArrives)
 {
     dialog.MaskEdit2->setText(QStringLiteral("10.0"));
