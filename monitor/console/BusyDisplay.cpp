@@ -19,8 +19,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr const char *BusyText = "  Loading data from Engine...";
-// Between exchanges the console is painted (and the animation turns) at this pace at most.
-constexpr std::chrono::milliseconds FrameTime { 16 };
+// Between exchanges the console is painted at this pace at most: twice per frame of the
+// animation, the only thing that moves while the display is up.
+constexpr std::chrono::milliseconds FrameTime { BusyAnimation::FrameInterval / 2 };
 
 bool isOperatorInput(const QEvent *event)
 {

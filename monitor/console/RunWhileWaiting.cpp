@@ -14,6 +14,8 @@ namespace
 {
 
 constexpr std::chrono::microseconds SpinTime { 2000 };
+// Half a frame of the busy animation.
+constexpr std::chrono::milliseconds PaintSlice { 40 };
 
 // Yields until flag is set, for SpinTime at most: on a busy machine a short exchange ends
 // sooner than a sleeping thread is woken.
@@ -104,7 +106,6 @@ void runWhileWaiting(const std::function<void()> &work,
         work();
         return;
     }
-    QEventLoop loop;
     std::exception_ptr failure;
     std::mutex mutex;
     std::condition_variable finished;
@@ -116,9 +117,6 @@ void runWhileWaiting(const std::function<void()> &work,
         } catch (...) {
             failure = std::current_exception();
         }
-        // Queued, so the quit cannot run before the loop has started.
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         finishedSoon.store(true, std::memory_order_release);
         std::lock_guard lock(mutex);
         done = true;
@@ -139,9 +137,16 @@ void runWhileWaiting(const std::function<void()> &work,
         } catch (...) {
             waitingFailure = std::current_exception();
         }
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        lock.lock();
-        finished.wait(lock, [&done] { return done; });
+        // The window's events are handled between slices of the wait: waking on the work's
+        // end alone costs less than an event loop woken by it, and a slice is short enough
+        // for the animation's frames and for painting a window uncovered meanwhile.
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            lock.lock();
+            if (finished.wait_for(lock, PaintSlice, [&done] { return done; }))
+                break;
+            lock.unlock();
+        }
     }
     lock.unlock();
     if (ownThread.joinable())
