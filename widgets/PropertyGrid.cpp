@@ -298,6 +298,7 @@ void PropertyGrid::openEditor(PropertyItem *row)
     QWidget *editor = makeEditor(*row);
     m_editor = editor;
     m_editorRow = row;
+    m_editorKeys = {};
     m_editorLeft = false;
     setItemWidget(row, 1, editor);
     editor->ensurePolished();
@@ -397,11 +398,13 @@ bool PropertyGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_editor || !m_editorRow)
         return QTreeWidget::eventFilter(watched, event);
+    const bool ownRelease = m_editorKeys.ownRelease(*event);
     switch (event->type()) {
     case QEvent::KeyPress:
         return filterKeyPress(static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease:
-        Q_EMIT editorKeyRelease(m_editorRow, static_cast<QKeyEvent *>(event));
+        if (ownRelease)
+            Q_EMIT editorKeyRelease(m_editorRow, static_cast<QKeyEvent *>(event));
         break;
     case QEvent::FocusIn:
         m_editorLeft = false;

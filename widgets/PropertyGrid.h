@@ -8,6 +8,8 @@
 // write to their row by themselves: commitEditor() does. The grid owns its rows; a row pointer
 // dies with clearRows().
 
+#include "platform/qt/PressedKeys.h"
+
 #include <QColor>
 #include <QList>
 #include <QPixmap>
@@ -127,6 +129,8 @@ Q_SIGNALS:
     // A character typed into a text editor, before it reaches the text ('\b' for backspace).
     // A handler may set key to 0 to drop it, or to another character to type that instead.
     void editorKeyPress(PropertyItem *row, char &key);
+    // A key released in an editor that its press reached too: the release of a key pressed
+    // in a box or another row (the Enter that closed a box) is not reported.
     void editorKeyRelease(PropertyItem *row, QKeyEvent *event);
     // The editor lost the focus to another control of the window (once per visit).
     void editorExit(PropertyItem *row);
@@ -154,6 +158,7 @@ private:
     CharacterRule m_characterRule;
     QPointer<QWidget> m_editor;
     PropertyItem *m_editorRow = nullptr; // the row m_editor edits; owned by the tree
+    PressedKeys m_editorKeys; // of m_editor
     QProxyStyle *m_passwordStyle = nullptr; // owned by this widget
     unsigned m_generation = 0; // counts clearRows, so a handler that rebuilt rows is noticed
     bool m_exiting = false;

@@ -1,5 +1,8 @@
 #include "widgets/PropertyGrid.h"
 
+#include "tests/support/RowName.h"
+#include "tests/support/qt/BoxClosedByEnter.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -172,6 +175,63 @@ TEST_F(ShownPropertyGrid, KeyPressHandlerDropsOrReplacesKeysAndReleaseFollowsEve
     grid->commitEditor();
     EXPECT_EQ(name->value(), "ab");
 }
+
+// Keys travel through the window to the editor that has the focus, as a person's do; only the
+// releases of keys pressed in the editor are reported.
+struct KeySequenceCase {
+    const char *name;
+    std::function<void(QWidget &window, QLineEdit &editor, QLineEdit &other)> keys;
+    std::vector<std::string> reported; // the editor's text at each reported release
+};
+
+void PrintTo(const KeySequenceCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class KeySequence : public ShownPropertyGrid, public testing::WithParamInterface<KeySequenceCase>
+{
+};
+
+TEST_P(KeySequence, ReportsTheReleasesOfKeysPressedInTheEditor)
+{
+    PropertyItem *name = grid->addRow("Object Name", PropertyKind::String, "");
+    std::vector<std::string> reported;
+    QObject::connect(grid, &PropertyGrid::editorKeyRelease, grid,
+        [&](PropertyItem *, QKeyEvent *) { reported.push_back(grid->editorText()); });
+    grid->setCurrentRow(name);
+    ASSERT_NE(lineEditor(), nullptr);
+    lineEditor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineEditor()->hasFocus(); }, 1000));
+
+    GetParam().keys(window, *lineEditor(), *other);
+
+    EXPECT_EQ(reported, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KeySequence,
+    testing::Values(KeySequenceCase { "OwnKeys",
+                        [](QWidget &window, QLineEdit &, QLineEdit &) {
+                            QTest::keyClick(window.windowHandle(), 'a');
+                            QTest::keyClick(window.windowHandle(), 'b');
+                        },
+                        { "a", "ab" } },
+        KeySequenceCase { "EnterThatClosedABox",
+            [](QWidget &window, QLineEdit &, QLineEdit &) {
+                QTest::keyClick(window.windowHandle(), 'a');
+                EXPECT_TRUE(closeBoxWithEnter(window));
+                QTest::keyClick(window.windowHandle(), 'b');
+            },
+            { "a", "ab" } },
+        KeySequenceCase { "KeyHeldWhileTheFocusWasAway",
+            [](QWidget &window, QLineEdit &editor, QLineEdit &other) {
+                QTest::keyPress(window.windowHandle(), 'a');
+                other.setFocus();
+                editor.setFocus();
+                QTest::keyRelease(window.windowHandle(), 'a');
+            },
+            {} }),
+    rowName);
 
 TEST_F(ShownPropertyGrid, CharacterRuleHoldsForPastedText)
 {
