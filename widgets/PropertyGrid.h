@@ -6,7 +6,8 @@
 // opens one editor, on the current row, when a row becomes current, and reports what happens
 // in it; text typed or pasted into a string editor passes the character rule. Editors never
 // write to their row by themselves: commitEditor() does. The grid owns its rows; a row pointer
-// dies with clearRows().
+// dies with clearRows(). The split between the name and value columns can be dragged, and a
+// name or value shown cut short shows its whole text as a tooltip.
 
 #include "platform/qt/PressedKeys.h"
 
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+class QHelpEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QProxyStyle;
 
 enum class PropertyKind { Complex, String, Combo, Integer };
@@ -76,7 +79,9 @@ class PropertyGrid : public QTreeWidget
     Q_OBJECT
 
 public:
-    static constexpr int NameColumnWidth = 120;
+    static constexpr int NameColumnWidth = 120; // where the split starts
+    static constexpr int SplitGrip = 3; // pixels either side of the split that take it
+    static constexpr int MinColumnWidth = 30; // what a dragged split leaves either column
     static constexpr char Separator = '^';
 
     // Whether a character may stand in the text of a string row's editor; it decides typing
@@ -116,6 +121,11 @@ public:
     // the selection goes too. For a rebuild of the rows from their source.
     void discardEditor();
 
+    // The width of the name column, in pixels.
+    int splitPosition() const;
+    // Whether a point of the viewport takes the split rather than a row.
+    bool onSplit(const QPoint &viewportPos) const;
+
     // The colour behind the rows, the empty area below them and the row editors.
     void setBackgroundColor(const QColor &color);
 
@@ -142,6 +152,11 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void currentRowChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
@@ -152,6 +167,9 @@ private:
     QWidget *makeComplexEditor(PropertyItem &row);
     bool filterKeyPress(QKeyEvent *event);
     void paintBackground(QWidget &widget) const;
+    void moveSplit(int x);
+    void showCellTip(const QHelpEvent &event);
+    bool showEditorTip(QObject *watched, const QHelpEvent &event);
 
     QList<QPixmap> m_imageList;
     QColor m_backgroundColor; // invalid: the style's own
@@ -163,4 +181,5 @@ private:
     unsigned m_generation = 0; // counts clearRows, so a handler that rebuilt rows is noticed
     bool m_exiting = false;
     bool m_editorLeft = false;
+    bool m_draggingSplit = false;
 };
