@@ -135,8 +135,11 @@ PropertyGrid::PropertyGrid(QWidget *parent)
 {
     setColumnCount(2);
     setHeaderHidden(true);
-    header()->setStretchLastSection(true);
+    // The values take whatever the names leave: a stretched last column never gets narrower
+    // than it was when stretching began.
     header()->setMinimumSectionSize(MinColumnWidth);
+    header()->resizeSection(1, MinColumnWidth);
+    header()->setStretchLastSection(true);
     header()->resizeSection(0, NameColumnWidth);
     viewport()->setMouseTracking(true); // the cursor shows where the split can be taken
     setSelectionMode(QAbstractItemView::SingleSelection);

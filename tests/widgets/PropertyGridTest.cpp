@@ -462,6 +462,8 @@ TEST_P(SplitDrag, MovesTheSplit)
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(to, y));
 
     EXPECT_EQ(grid->splitPosition(), GetParam().split(*grid));
+    // The values take the rest of the width, no more: no scroll bar appears.
+    EXPECT_EQ(grid->header()->sectionSize(1), grid->viewport()->width() - grid->splitPosition());
     EXPECT_EQ(grid->currentRow(), nullptr);
     EXPECT_EQ(grid->editor(), nullptr);
 }
