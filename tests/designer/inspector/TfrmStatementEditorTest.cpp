@@ -233,8 +233,9 @@ TEST_P(AnsweredBoxTest, ReleaseOfTheEnterThatClosedABoxIsNoEdit)
     int boxes = 0;
     recorder.onMessage([&](const RecordedMessage &message) {
         // A run of boxes stops after a few, so a fault shows as a count, not as a hang.
-        if (message.message == WM_OBJECTCHANGED && ++boxes <= 3)
+        if (message.message == WM_OBJECTCHANGED && ++boxes <= 3) {
             EXPECT_TRUE(closeBoxWithEnter(*editor));
+        }
     });
 
     QTest::keyClick(editor->windowHandle(), 'z');

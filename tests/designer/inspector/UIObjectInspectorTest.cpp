@@ -178,8 +178,9 @@ TEST_F(KeysThroughTheWindow, BoxesAnsweredWithEnterComeOncePerKey)
     open(node.get());
     whileRegenerating = [this] {
         // A run of boxes stops after a few, so a fault shows as a count, not as a hang.
-        if (regenerations <= 3)
+        if (regenerations <= 3) {
             EXPECT_TRUE(closeBoxWithEnter(*inspector));
+        }
     };
     QLineEdit *editor = focusRow("^Fields^B");
     ASSERT_NE(editor, nullptr);
