@@ -209,14 +209,29 @@ INSTANTIATE_TEST_SUITE_P(, SocketObjUnboundedReply,
             {}, ECONNRESET }),
     rowName);
 
+namespace
+{
+
+struct SwallowedFailureCase {
+    const char *name;
+    ScriptedReply reply;
+    ReplyLimits limits;
+};
+
+class SocketObjSwallowedFailure : public SocketObjExchange,
+                                  public testing::WithParamInterface<SwallowedFailureCase>
+{
+};
+
+} // namespace
+
 // An error hook that clears the code turns the failure into a quiet close: the exchange ends
 // with the pairs read before it.
-TEST_F(SocketObjExchange, SwallowedPeerCloseEndsTheReplyQuietly)
+TEST_P(SocketObjSwallowedFailure, EndsTheReplyQuietly)
 {
-    server.script(ScriptedReply::raw("a\0"
-                                     "1\0partial"s));
+    server.script(GetParam().reply);
     socket.setErrorHook([](int &code) { code = 0; });
-    SocketObj client(&socket);
+    SocketObj client(&socket, {}, GetParam().limits);
     client.open();
     client << SocketMsg { { "sysRequest", "x" } };
     SocketMsg reply;
@@ -225,20 +240,17 @@ TEST_F(SocketObjExchange, SwallowedPeerCloseEndsTheReplyQuietly)
     EXPECT_FALSE(socket.isOpen());
 }
 
-TEST_F(SocketObjExchange, SwallowedReplyLimitEndsTheReplyQuietly)
-{
-    server.script(ScriptedReply::raw("a\0"
-                                     "1\0"s
-        + std::string(1024 * 1024, 'x')));
-    socket.setErrorHook([](int &code) { code = 0; });
-    SocketObj client(&socket, {}, { .bytes = 64 * 1024 });
-    client.open();
-    client << SocketMsg { { "sysRequest", "x" } };
-    SocketMsg reply;
-    EXPECT_NO_THROW(client >> reply);
-    EXPECT_EQ(reply, (SocketMsg { { "a", "1" } }));
-    EXPECT_FALSE(socket.isOpen());
-}
+INSTANTIATE_TEST_SUITE_P(, SocketObjSwallowedFailure,
+    testing::Values(SwallowedFailureCase { "PeerClose",
+                        ScriptedReply::raw("a\0"
+                                           "1\0partial"s),
+                        {} },
+        SwallowedFailureCase { "ReplyLimit",
+            ScriptedReply::raw("a\0"
+                               "1\0"s
+                + std::string(1024 * 1024, 'x')),
+            { .bytes = 64 * 1024 } }),
+    rowName);
 
 TEST_F(SocketObjExchange, RefusedConnectionRaisesTheSocketError)
 {
