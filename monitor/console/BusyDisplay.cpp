@@ -132,7 +132,6 @@ std::chrono::milliseconds BusyDisplay::exchangeStarting()
     if (taken < Delay)
         return std::chrono::duration_cast<std::chrono::milliseconds>(Delay - taken);
     show();
-    keepDrawing();
     return std::chrono::milliseconds(0);
 }
 
@@ -172,18 +171,23 @@ void BusyDisplay::show()
         m_gate->setMode(InputGate::Mode::Holding);
     }
     putUp();
+    keepDrawing();
 }
 
 void BusyDisplay::putUp()
 {
+    // Once up, each further exchange of the action finds it as it was left.
+    if (m_shown && m_greyed)
+        return;
     m_shown = true;
     m_dialog.Animator1->show();
     m_dialog.StatusBar1->showMessage(toQString(BusyText));
     setWorkingControls(false);
 }
 
-// Painting and the animation's timer run in the wait of an exchange; exchanges that end
-// within the spin of that wait never enter it, so a long chain of them is given a frame here.
+// Painting and the animation's timer run in the slices of an exchange's wait; what the
+// display puts up is painted at once, and a chain of exchanges that end within the spin of
+// that wait is given a frame here.
 void BusyDisplay::keepDrawing()
 {
     auto now = Clock::now();
@@ -250,6 +254,7 @@ void BusyDisplay::showIdle()
 void BusyDisplay::setWorkingControls(bool enabled)
 {
     const QScopedValueRollback<bool> switching(m_switching, true);
+    m_greyed = !enabled;
     if (enabled)
         m_dialog.EnableAll();
     else
@@ -258,8 +263,11 @@ void BusyDisplay::setWorkingControls(bool enabled)
 
 void BusyDisplay::controlsSwitched()
 {
+    if (m_switching)
+        return;
+    m_greyed = false;
     // A failed exchange's display stays, whatever the handler does next.
-    if (m_switching || !m_shown || !m_idleDue)
+    if (!m_shown || !m_idleDue)
         return;
     m_shown = false;
     m_idleDue = false;

@@ -66,6 +66,7 @@ private:
     bool m_shownInAction = false;
     bool m_idleDue = false; // the last exchange of the action completed
     bool m_switching = false; // this display is switching the working controls
+    bool m_greyed = false; // this display greyed the working controls, and nobody changed them
     std::chrono::steady_clock::time_point m_actionStart;
     std::chrono::steady_clock::time_point m_lastDrawn;
     QPointer<QWidget> m_focusBeforeAction; // greying moves the focus; it is put back

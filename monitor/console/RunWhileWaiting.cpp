@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr std::chrono::microseconds SpinTime { 2000 };
+constexpr std::chrono::microseconds SpinTime { 200 };
 // Half a frame of the busy animation.
 constexpr std::chrono::milliseconds PaintSlice { 40 };
 
@@ -137,15 +137,15 @@ void runWhileWaiting(const std::function<void()> &work,
         } catch (...) {
             waitingFailure = std::current_exception();
         }
-        // The window's events are handled between slices of the wait: waking on the work's
+        // The window's events are handled after each slice of the wait: waking on the work's
         // end alone costs less than an event loop woken by it, and a slice is short enough
         // for the animation's frames and for painting a window uncovered meanwhile.
-        for (;;) {
+        // beforeWaiting paints what it puts up itself.
+        lock.lock();
+        while (!finished.wait_for(lock, PaintSlice, [&done] { return done; })) {
+            lock.unlock();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             lock.lock();
-            if (finished.wait_for(lock, PaintSlice, [&done] { return done; }))
-                break;
-            lock.unlock();
         }
     }
     lock.unlock();

@@ -9,8 +9,8 @@
 // more than such work. The work runs on one kept thread (its own thread when that one is
 // busy). The work must not touch widgets. An exception it raises is raised again on the GUI
 // thread. beforeWaiting, when given, runs on the GUI thread once the work has taken
-// quickWork, before the first events are handled: what it puts up is what the window shows
-// while waiting.
+// quickWork, before the first slice of the wait: what it puts up (and paints) is what the
+// window shows while waiting.
 
 #include <chrono>
 #include <functional>
