@@ -33,7 +33,7 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Rounds = 15;
+constexpr int Rounds = 21;
 constexpr int Models = 1000;
 constexpr int ServletsPerKind = 100;
 constexpr int Hosts = 12;
@@ -116,29 +116,65 @@ void viewsRefresh(TPagesDlg &dialog, bool painted)
     dialog.repaint();
 }
 
+// One run's wall and CPU seconds (the whole process's CPU: the engine's threads included).
 struct Cost {
-    double wall = 1e9; // seconds, best round
-    double cpu = 1e9; // seconds of the process's CPU, best round
+    double wall = 0;
+    double cpu = 0;
+};
 
-    template <typename Work> void measure(Work work)
+double cpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+template <typename Work> Cost measure(Work work)
+{
+    double cpuStart = cpuSeconds();
+    Clock::time_point start = Clock::now();
+    work();
+    return { std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds() - cpuStart };
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A figure's runs beside the reference's runs of the same rounds. The machine's load changes
+// from one moment to the next, so each run is compared with the reference run made just
+// before it, and the median of those ratios is the figure's ratio.
+struct Figure {
+    std::vector<Cost> runs;
+
+    Cost medianCost() const
     {
-        timespec cpuStart {};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
-        Clock::time_point start = Clock::now();
-        work();
-        double took = std::chrono::duration<double>(Clock::now() - start).count();
-        timespec cpuEnd {};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
-        wall = std::min(wall, took);
-        cpu = std::min(cpu,
-            double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9);
+        std::vector<double> walls, cpus;
+        for (const Cost &run : runs) {
+            walls.push_back(run.wall);
+            cpus.push_back(run.cpu);
+        }
+        return { median(walls), median(cpus) };
+    }
+    Cost medianRatio(const Figure &reference) const
+    {
+        std::vector<double> walls, cpus;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            walls.push_back(runs[i].wall / reference.runs[i].wall);
+            cpus.push_back(runs[i].cpu / reference.runs[i].cpu);
+        }
+        return { median(walls), median(cpus) };
     }
 };
 
-void printCost(const char *what, const Cost &cost, const Cost &reference)
+void printFigure(const char *what, const Figure &figure, const Figure &reference)
 {
+    Cost cost = figure.medianCost();
+    Cost ratio = figure.medianRatio(reference);
     std::printf("  %-34s %8.1f ms wall (%5.2f)  %8.1f ms CPU (%5.2f)\n", what, cost.wall * 1000,
-        cost.wall / reference.wall, cost.cpu * 1000, cost.cpu / reference.cpu);
+        ratio.wall, cost.cpu * 1000, ratio.cpu);
 }
 
 } // namespace
@@ -158,29 +194,31 @@ int main(int argc, char **argv)
     dialog.ClientSocket1.setPort(port);
     setEngineRequest(std::make_unique<EngineRequest>(dialog));
 
-    Cost reference, hidden, statusPage, dataPage;
+    Figure reference, hidden, statusPage, dataPage;
     for (int round = 0; round < Rounds; ++round) {
-        reference.measure([port] { referenceRefresh(port); });
+        reference.runs.push_back(measure([port] { referenceRefresh(port); }));
         dialog.hide();
-        hidden.measure([&dialog] { viewsRefresh(dialog, false); });
+        hidden.runs.push_back(measure([&dialog] { viewsRefresh(dialog, false); }));
         QCoreApplication::processEvents();
         dialog.show();
         dialog.PageControl1->setCurrentWidget(dialog.TabSheet1);
         QCoreApplication::processEvents();
-        statusPage.measure([&dialog] { viewsRefresh(dialog, true); });
+        statusPage.runs.push_back(measure([&dialog] { viewsRefresh(dialog, true); }));
         dialog.PageControl1->setCurrentWidget(dialog.TabSheet4);
         QCoreApplication::processEvents();
-        dataPage.measure([&dialog] { viewsRefresh(dialog, true); });
+        dataPage.runs.push_back(measure([&dialog] { viewsRefresh(dialog, true); }));
     }
-    std::printf("monitor_refresh: RefreshAll with %d models and %d servlets (%d exchanges), best "
-                "of %d rounds; (ratio to the reference)\n",
+    std::printf("monitor_refresh: RefreshAll with %d models and %d servlets (%d exchanges), "
+                "medians of %d rounds (ratio: median of each round's ratio to its reference)\n",
         Models, 3 * ServletsPerKind, 6 + 3 * ServletsPerKind, Rounds);
-    printCost("reference: exchanges, same waiting", reference, reference);
-    printCost("refresh, console not shown", hidden, reference);
-    printCost("refresh, Status page painted", statusPage, reference);
-    printCost("refresh, connector page painted", dataPage, reference);
-    double worstWall = std::max(statusPage.wall, dataPage.wall) / reference.wall;
-    double worstCpu = std::max({ hidden.cpu, statusPage.cpu, dataPage.cpu }) / reference.cpu;
+    printFigure("reference: exchanges, same waiting", reference, reference);
+    printFigure("refresh, console not shown", hidden, reference);
+    printFigure("refresh, Status page painted", statusPage, reference);
+    printFigure("refresh, connector page painted", dataPage, reference);
+    double worstWall = std::max(statusPage.medianRatio(reference).wall,
+        dataPage.medianRatio(reference).wall);
+    double worstCpu = std::max({ hidden.medianRatio(reference).cpu,
+        statusPage.medianRatio(reference).cpu, dataPage.medianRatio(reference).cpu });
     std::printf("  painted wall ratio %5.2f (goal: at most 1.50)\n", worstWall);
     std::printf("  CPU ratio          %5.2f (goal: at most 1.50)\n", worstCpu);
     setEngineRequest(nullptr);
