@@ -1,7 +1,8 @@
-// Connector lines on their own: following named siblings, letting go of freed ones, and
-// any number of lines alive.
+// Connector lines on their own: following named siblings, letting go of freed ones, any
+// number of lines alive, and the picture every dash style and arrow head draws.
 
 #include "designer/editor/qevConnection.h"
+#include "tests/designer/Screenshots.h"
 
 #include <QTest>
 
@@ -93,6 +94,93 @@ TEST_F(ConnectorLineTest, LineNamingAControlMadeLaterFindsIt)
     c->move(0, 310);
 
     EXPECT_EQ(joined->P2(), QPoint(75, 310));
+}
+
+// Every dash style with every arrow head at both ends, and the eight directions, drawn on a
+// white sheet; each line's rectangle stays clear of every other line.
+class LinePicture : public testing::Test
+{
+protected:
+    LinePicture()
+    {
+        sheet.resize(720, 740);
+        QPalette palette = sheet.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        sheet.setPalette(palette);
+        sheet.setAutoFillBackground(true);
+        sheet.show();
+        static_cast<void>(QTest::qWaitForWindowExposed(&sheet));
+    }
+
+    // An invisible two-pixel control for a line's end to name.
+    QString anchor(QPoint at)
+    {
+        auto *made = new QWidget(&sheet); // owned by the sheet
+        made->setObjectName(QStringLiteral("anchor%1").arg(++m_anchors));
+        made->setGeometry(QRect(at, QSize(2, 2)));
+        made->show();
+        return made->objectName();
+    }
+
+    TqevConnector *line(QPoint from, QPoint to, int width, TqevLineStyle style,
+        TqevArrowStyle begin, TqevArrowStyle end)
+    {
+        auto *made = new TqevConnector(&sheet); // owned by the sheet
+        made->setLineWidth(width);
+        made->setLineStyle(style);
+        made->setLineColor(QColor(0, 0, 128));
+        made->Arrows().setBeginSize(14);
+        made->Arrows().setEndSize(14);
+        made->Arrows().setBeginStyle(begin);
+        made->Arrows().setEndStyle(end);
+        made->setControl1(anchor(from));
+        made->setControl2(anchor(to));
+        made->show();
+        return made;
+    }
+
+    void drawEveryStyle()
+    {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                QPoint cell(column * 120, row * 80);
+                auto arrow = static_cast<TqevArrowStyle>(column);
+                line(cell + QPoint(10, 60), cell + QPoint(100, 15), 2,
+                    static_cast<TqevLineStyle>(row), arrow, arrow);
+            }
+        }
+        for (int direction = 0; direction < 8; ++direction) {
+            QPoint centre(45 + direction * 90, 690);
+            QPoint offsets[] = { { 35, 0 }, { 25, 25 }, { 0, 35 }, { -25, 25 }, { -35, 0 },
+                { -25, -25 }, { 0, -35 }, { 25, -25 } };
+            line(centre, centre + offsets[direction], 1 + direction % 3,
+                static_cast<TqevLineStyle>(direction), TqevArrowStyle::asOpenArrow,
+                direction % 2 ? TqevArrowStyle::asStealthArrow : TqevArrowStyle::asDiamondArrow);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QWidget sheet;
+
+private:
+    int m_anchors = 0;
+};
+
+TEST_F(LinePicture, EveryStyleAndArrowDrawsThePixelsItAlwaysDrew)
+{
+    drawEveryStyle();
+    QPixmap picture = sheet.grab();
+    keepScreenshot(picture, "connector-lines.png");
+    QImage drawn = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = QImage(QStringLiteral(EDITOR_TEST_PICTURES "/connector-lines.png"))
+                          .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << "reference picture missing";
+    ASSERT_EQ(drawn.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += drawn.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
