@@ -297,8 +297,8 @@ bool drawsStroke(TqevLineStyle style, QPoint s, QPoint e, int w)
 
 // A filled head is drawn with a pen one pixel wide around its polygon, an open one as two
 // strokes of the line's width, an oval as a dot of the head's size.
-bool arrowHit(TqevArrowStyle style, QPoint tip, QPoint other, int size, int lineWidth,
-    QPoint point, double tolerance)
+bool arrowHit(TqevArrowStyle style, QPoint tip, QPoint other, int size, int lineWidth, QPoint point,
+    double tolerance)
 {
     QPolygon points = arrowPolygon(style, tip, other, size);
     if (points.isEmpty())
@@ -336,14 +336,13 @@ bool captionHit(const LineShape &shape, QPoint point, int tolerance)
 bool lineHit(const LineShape &shape, QPoint point, int tolerance)
 {
     if (drawsStroke(shape.style, shape.begin, shape.end, shape.lineWidth)
-        && distanceToSegment(point, shape.begin, shape.end)
-            <= shape.lineWidth / 2.0 + tolerance)
+        && distanceToSegment(point, shape.begin, shape.end) <= shape.lineWidth / 2.0 + tolerance)
         return true;
     const ArrowSettings &arrows = shape.arrows;
     if (arrowHit(arrows.beginStyle, shape.begin, shape.end, arrows.beginSize, shape.lineWidth,
             point, tolerance)
-        || arrowHit(arrows.endStyle, shape.end, shape.begin, arrows.endSize, shape.lineWidth,
-            point, tolerance))
+        || arrowHit(arrows.endStyle, shape.end, shape.begin, arrows.endSize, shape.lineWidth, point,
+            tolerance))
         return true;
     return !shape.caption.isEmpty() && captionHit(shape, point, tolerance);
 }
