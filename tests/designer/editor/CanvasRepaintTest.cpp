@@ -3,6 +3,7 @@
 // that every panel and line reached it.
 
 #include "designer/shell/TransactionFile.h"
+#include "tests/designer/Screenshots.h"
 #include "tests/designer/editor/CanvasFixture.h"
 
 #include <QScreen>
@@ -74,11 +75,7 @@ TEST_F(CanvasRepaintTest, LineSweptAcrossPanelsAndLinesLeavesNoTrace)
         QImage screen = onScreen(editor);
         QImage drawn = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(screen.size(), drawn.size());
-        int differing = 0;
-        for (int y = 0; y < screen.height(); ++y)
-            for (int x = 0; x < screen.width(); ++x)
-                differing += screen.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
-        ASSERT_EQ(differing, 0) << "after step " << step;
+        ASSERT_EQ(differingPixels(screen, drawn), 0) << "after step " << step;
     }
     EXPECT_TRUE(crossed) << "the line never lay over the conditional";
 }

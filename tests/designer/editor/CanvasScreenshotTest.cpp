@@ -225,11 +225,8 @@ TEST_P(LinesOverWhatLiesBelow, ShowItThroughEveryLinesBox)
         EXPECT_EQ(painted, inItsColor)
             << each->objectName().toStdString() << " paints something besides its stroke";
         QPainter(&without).drawImage(each->pos(), alone);
-        int differing = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                differing += drawn.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0) << "pixels of what lies below the line changed";
+        EXPECT_EQ(differingPixels(drawn, without), 0)
+            << "pixels of what lies below the line changed";
     }
 }
 

@@ -181,11 +181,7 @@ TEST_F(LinePicture, EveryStyleAndArrowDrawsThePixelsItAlwaysDrew)
                           .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(expected.isNull()) << "reference picture missing";
     ASSERT_EQ(drawn.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            differing += drawn.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(drawn, expected), 0);
 }
 
 // A note linked to a business object far below it, that line crossing another business
