@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QContextMenuEvent>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ protected:
             return press(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
-            return follow(static_cast<QMouseEvent *>(event));
+            return follow(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
         case QEvent::ContextMenu:
             return popup(static_cast<QWidget *>(watched), static_cast<QContextMenuEvent *>(event));
         default:
@@ -73,14 +73,21 @@ private:
         if (!m_routing) {
             m_line = lineAbove(target, event->globalPosition().toPoint());
             m_routing = m_line != nullptr;
+            m_target = target;
         }
-        return follow(event);
+        return follow(target, event);
     }
 
-    // A line freed while its press is held leaves the press's moves and release to no one.
-    bool follow(QMouseEvent *event)
+    // The moves and release of a press a line took come to the control Qt gave the press to;
+    // a line freed meanwhile leaves them to no one. A release elsewhere (in a popup opened
+    // meanwhile) ends the press all the same.
+    bool follow(QWidget *receiver, QMouseEvent *event)
     {
         if (!m_routing)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+            m_routing = false;
+        if (receiver != m_target)
             return false;
         if (m_line) {
             QMouseEvent routed(event->type(), m_line->mapFromGlobal(event->globalPosition()),
@@ -88,13 +95,14 @@ private:
                 event->pointingDevice());
             QCoreApplication::sendEvent(m_line, &routed);
         }
-        if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
-            m_routing = false;
         return true;
     }
 
+    // A popup asked for from the keyboard belongs to the control with the focus.
     bool popup(QWidget *target, QContextMenuEvent *event)
     {
+        if (event->reason() != QContextMenuEvent::Mouse)
+            return false;
         TqevConnector *line = lineAbove(target, event->globalPos());
         if (!line)
             return false;
@@ -127,6 +135,7 @@ private:
     }
 
     QPointer<TqevConnector> m_line;
+    QPointer<QWidget> m_target;
     bool m_routing = false; // a press taken by a line is held
 };
 
@@ -137,9 +146,8 @@ void installControlMoveHook()
         return;
     hook = new ControlMoveHook(QCoreApplication::instance()); // owned by the application
     QCoreApplication::instance()->installEventFilter(hook);
-    // owned by the application
-    QCoreApplication::instance()->installEventFilter(
-        new LineMouseRouter(QCoreApplication::instance()));
+    auto *router = new LineMouseRouter(QCoreApplication::instance()); // owned likewise
+    QCoreApplication::instance()->installEventFilter(router);
 }
 
 } // namespace
