@@ -74,7 +74,6 @@ struct ArrowSettings {
     TqevArrowStyle endStyle = TqevArrowStyle::asNoArrow;
     int beginSize = 20;
     int endSize = 20;
-    bool operator==(const ArrowSettings &) const = default;
 };
 
 // The room kept around the line for its arrow heads and caption; captionHeight is the text
@@ -121,7 +120,6 @@ struct LineShape {
     int lineWidth = 1;
     ArrowSettings arrows;
     QSize caption;
-    bool operator==(const LineShape &) const = default;
 };
 
 // Whether a line takes the mouse at point: on what it draws (stroke, arrow heads, caption) or
