@@ -4,13 +4,14 @@
 // label, and one per line). Dragging: one panel holding 50 links is moved across 100
 // positions (its lines following each step), against two references: moving one plain widget
 // among blank plain "lines" (the bare one), and the fair one, a plain widget among plain
-// panels under one plain widget painting the same 1,000 lines in their white boxes, 50 of
-// them following it at each step.
+// panels under one plain widget painting the same 1,000 lines (the strokes only, the panels
+// showing around them), 50 of them following it at each step.
 // All are shown on the offscreen platform. Prints the best time of each over alternating
 // rounds and the ratio of the canvas to its reference; the goals are at most 2 for the
 // opening and 3 per drag step against the fair reference.
 
 #include "bench/BigTransaction.h"
+#include "designer/shell/DesignerApplication.h"
 #include "designer/shell/DesignerMessages.h"
 #include "designer/editor/NodePanel.h"
 #include "designer/shell/TransactionFile.h"
@@ -18,6 +19,7 @@
 #include "designer/editor/UITransactionEditor.h"
 #include "model/OBJTransaction.h"
 #include "platform/Clock.h"
+#include "platform/Prompter.h"
 #include "platform/qt/WindowMessage.h"
 
 #include <QApplication>
@@ -50,9 +52,9 @@ double millisecondsOf(const std::function<void()> &run)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The fair reference's lines: one plain widget over the panels paints every line in its white
-// box, each between two panels' facing sides; the lines of a moved panel are placed again
-// (their old and new boxes repainted) when asked.
+// The fair reference's lines: one plain widget over the panels paints every line's stroke,
+// each between two panels' facing sides; the lines of a moved panel are placed again (their
+// old and new boxes repainted) when asked.
 class PlainLines : public QWidget
 {
 public:
@@ -86,10 +88,8 @@ protected:
         QPainter painter(this);
         painter.setPen(QPen(QColor(0, 0, 128), 2));
         for (const Line &line : m_lines) {
-            if (!event->region().intersects(line.box))
-                continue;
-            painter.fillRect(line.box, Qt::white);
-            painter.drawLine(line.p1, line.p2);
+            if (event->region().intersects(line.box))
+                painter.drawLine(line.p1, line.p2);
         }
     }
 
@@ -182,6 +182,9 @@ void report(const char *what, double canvas, double plain, const char *goal)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    setUpDesignerApplication(application);
+    // What a person would answer (reading a file shows five boxes) is answered at once, unseen.
+    installPrompter(nullptr);
     installClock(std::make_unique<ManualClock>(
         std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))));
     QTemporaryDir folder;
