@@ -15,17 +15,18 @@ namespace
 using SteadyClock = std::chrono::steady_clock;
 
 // Reads and writes go on while they can without waiting, but at most this many at a time,
-// so that one busy client does not keep a thread from the others.
+// so that one busy client does not keep its loop from the others.
 constexpr int StepsBeforeYielding = 64;
 
 // Every read goes through the running thread's buffer: a connection waiting for its client
 // holds none. Small enough that one read of 00 bytes cannot make many strings at once.
+constexpr std::size_t ReadBufferSize = 16 * 1024;
+
 char *readBuffer()
 {
-    static thread_local std::array<char, 16 * 1024> buffer;
+    static thread_local std::array<char, ReadBufferSize> buffer;
     return buffer.data();
 }
-constexpr std::size_t ReadBufferSize = 16 * 1024;
 
 // The bytes a string holds on the heap: none while it is short enough to live in place.
 std::size_t heapBytes(const std::string &text)
