@@ -44,48 +44,64 @@ void Listener::open()
     std::string what
         = "bind " + m_endpoint.address().to_string() + ":" + std::to_string(m_endpoint.port());
     for (auto &acceptor : m_acceptors) {
-        boost::asio::ip::tcp::acceptor &socket = acceptor->socket;
-        boost::system::error_code error;
-        socket.open(m_endpoint.protocol(), error);
-        if (!error)
-            socket.set_option(boost::asio::socket_base::reuse_address(true), error);
-        if (!error)
-            socket.set_option(ReusePort(true), error);
-        if (!error)
-            socket.bind(m_endpoint, error);
-        if (!error)
-            socket.listen(boost::asio::socket_base::max_listen_connections, error);
+        boost::system::error_code error = openSocket(*acceptor);
         if (error) {
-            for (auto &opened : m_acceptors)
-                opened->socket.close();
+            closeAll();
             throw std::system_error(error.value(), std::generic_category(), what);
         }
-        if (m_endpoint.port() == 0)
-            m_endpoint = socket.local_endpoint();
     }
     m_open = true;
 }
 
-void Listener::start()
+boost::system::error_code Listener::openSocket(Acceptor &acceptor)
 {
-    std::lock_guard lock(m_mutex);
-    for (auto &acceptor : m_acceptors)
-        acceptNext(*acceptor);
+    std::lock_guard lock(acceptor.mutex);
+    boost::asio::ip::tcp::acceptor &socket = acceptor.socket;
+    boost::system::error_code error;
+    socket.open(m_endpoint.protocol(), error);
+    if (!error)
+        socket.set_option(boost::asio::socket_base::reuse_address(true), error);
+    if (!error)
+        socket.set_option(ReusePort(true), error);
+    if (!error)
+        socket.bind(m_endpoint, error);
+    if (!error)
+        socket.listen(boost::asio::socket_base::max_listen_connections, error);
+    if (!error && m_endpoint.port() == 0)
+        m_endpoint = socket.local_endpoint(error);
+    acceptor.open = !error;
+    return error;
 }
 
-void Listener::close()
+void Listener::closeAll()
 {
-    std::lock_guard lock(m_mutex);
     m_open = false;
     for (auto &acceptor : m_acceptors) {
+        std::lock_guard lock(acceptor->mutex);
+        acceptor->open = false;
         boost::system::error_code error;
         acceptor->socket.close(error);
     }
 }
 
+void Listener::start()
+{
+    std::lock_guard lock(m_switchMutex);
+    for (auto &acceptor : m_acceptors) {
+        std::lock_guard acceptorLock(acceptor->mutex);
+        acceptNext(*acceptor);
+    }
+}
+
+void Listener::close()
+{
+    std::lock_guard lock(m_switchMutex);
+    closeAll();
+}
+
 bool Listener::reopen()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_switchMutex);
     if (m_open)
         return true;
     try {
@@ -93,14 +109,16 @@ bool Listener::reopen()
     } catch (const std::system_error &) {
         return false;
     }
-    for (auto &acceptor : m_acceptors)
+    for (auto &acceptor : m_acceptors) {
+        std::lock_guard acceptorLock(acceptor->mutex);
         acceptNext(*acceptor);
+    }
     return true;
 }
 
 void Listener::acceptNext(Acceptor &acceptor)
 {
-    if (acceptor.accepting || !m_open)
+    if (acceptor.accepting || !acceptor.open)
         return;
     acceptor.accepting = true;
     acceptor.socket.async_accept(acceptor.peer,
@@ -122,7 +140,7 @@ void Listener::accepted(
             // No memory for the connection: it closes unserved, the port accepts on.
         }
     }
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(acceptor.mutex);
     acceptor.accepting = false;
     if (error == boost::asio::error::no_descriptors
         || error == boost::asio::error::no_buffer_space) {
@@ -130,7 +148,7 @@ void Listener::accepted(
         acceptor.accepting = true;
         acceptor.retry.expires_after(std::chrono::milliseconds(50));
         acceptor.retry.async_wait([this, &acceptor](const boost::system::error_code &) {
-            std::lock_guard lock(m_mutex);
+            std::lock_guard lock(acceptor.mutex);
             acceptor.accepting = false;
             acceptNext(acceptor);
         });

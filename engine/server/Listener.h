@@ -3,7 +3,8 @@
 // One listening port, accepted on by each of the given event loops: the kernel shares the
 // newcomers out among them (SO_REUSEPORT), and each newcomer's Connection runs on the loop
 // that accepted it. Public ports can be closed and opened again on the same port
-// (connections are refused meanwhile) from any thread.
+// (connections are refused meanwhile) from any thread. Each loop's socket has a lock of its
+// own, so that the loops never wait for one another's accepts.
 
 #include "engine/server/Connection.h"
 
@@ -40,21 +41,25 @@ private:
     struct Acceptor {
         explicit Acceptor(boost::asio::io_context &loop);
 
+        std::mutex mutex; // the socket is used from its loop and from the switch's thread
         boost::asio::ip::tcp::acceptor socket;
         boost::asio::ip::tcp::endpoint peer; // of the connection being accepted
         boost::asio::steady_timer retry; // after running out of descriptors
         bool accepting = false; // an accept is pending
+        bool open = false;
     };
 
-    void open(); // throws std::system_error
-    void acceptNext(Acceptor &acceptor); // with m_mutex held
+    void open(); // throws std::system_error; with m_switchMutex held
+    boost::system::error_code openSocket(Acceptor &acceptor); // with m_switchMutex held
+    void closeAll(); // with m_switchMutex held
+    void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
     void accepted(
         Acceptor &acceptor, const boost::system::error_code &error, Connection::Socket socket);
 
     ConnectionContext &m_context;
     const bool m_control;
     boost::asio::ip::tcp::endpoint m_endpoint; // bound, with the port picked
-    std::mutex m_mutex; // the acceptors are used from their loops and from the switch's thread
+    std::mutex m_switchMutex; // one start, close or reopen at a time
     std::vector<std::unique_ptr<Acceptor>> m_acceptors;
-    bool m_open = false;
+    bool m_open = false; // guarded by m_switchMutex
 };
