@@ -16,34 +16,47 @@ std::string trimmed(const std::string &text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Lines split at CR LF or a lone LF; a final line break adds no empty line, so a fetched,
-// edited and saved script keeps its length.
-std::vector<std::string> codeLines(const std::string &code)
+// Hands each line to take, split at CR LF or a lone LF, until take returns false; a final
+// line break adds no empty line, so a fetched, edited and saved script keeps its length.
+// The lines are views into code: a script of megabytes is not copied line by line.
+template <typename Take> void forEachCodeLine(const std::string &code, Take take)
 {
-    std::vector<std::string> lines;
+    std::string_view text(code);
     std::size_t start = 0;
-    while (start < code.size()) {
-        std::size_t end = code.find('\n', start);
-        if (end == std::string::npos)
-            end = code.size();
-        std::size_t cut = end > start && code[end - 1] == '\r' ? end - 1 : end;
-        lines.push_back(code.substr(start, cut - start));
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::size_t cut = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        if (!take(text.substr(start, cut - start)))
+            return;
         start = end + 1;
     }
-    return lines;
 }
 
 // The script's first line that is neither empty nor a "//" comment names the model:
 // the text before its first ":".
 std::string modelNameFromScript(const std::string &script)
 {
-    for (const std::string &line : codeLines(script)) {
-        std::string text = trimmed(line);
+    std::string name;
+    forEachCodeLine(script, [&name](std::string_view line) {
+        std::string text = trimmed(std::string(line));
         if (text.empty() || text.starts_with("//"))
-            continue;
-        return trimmed(text.substr(0, text.find(':')));
-    }
-    return {};
+            return true;
+        name = trimmed(text.substr(0, text.find(':')));
+        return false;
+    });
+    return name;
+}
+
+bool holdsEndMarkLine(const std::string &script)
+{
+    bool found = false;
+    forEachCodeLine(script, [&found](std::string_view line) {
+        found = line == "\x04";
+        return !found;
+    });
+    return found;
 }
 
 Model *namedModel(RequestContext &ctx, Reply &refused)
@@ -100,8 +113,7 @@ Reply registerTransaction(RequestContext &ctx)
         name = file;
     // A reply value that is the lone byte 04 reads as the end mark and cuts the reply short,
     // so a model name or code line like that would spoil every later model list or code fetch.
-    std::vector<std::string> lines = codeLines(script);
-    if (name == "\x04" || std::find(lines.begin(), lines.end(), "\x04") != lines.end())
+    if (name == "\x04" || holdsEndMarkLine(script))
         return refusal("Transaction script holds the end mark as a line or model name");
     if (Model *byFile = ctx.state.findModelByFile(file))
         byFile->code = script;
@@ -174,9 +186,23 @@ Reply getTransCode(RequestContext &ctx)
     if (!model)
         return refusal("No model named '" + name + "'");
     Reply reply = success();
-    std::vector<std::string> lines = codeLines(model->code);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        reply.message.set(numberedKey("sysTextLine", i), lines[i]);
+    std::size_t index = 0;
+    forEachCodeLine(model->code, [&](std::string_view line) {
+        reply.message.set(numberedKey("sysTextLine", index++), std::string(line));
+        return true;
+    });
     reply.message.set("sysFileName", model->file);
     return reply;
+}
+
+std::size_t transCodeWorkingBytes(EngineState &state, const SocketMsg &request)
+{
+    // Each line becomes a map entry (its node, key and value each a block of the allocator's)
+    // and then part of the encoded reply, beside the map until the map is freed.
+    constexpr std::size_t EntryBytes = 200;
+    const Model *model = state.findModel(request.value("sysTransName"));
+    if (!model)
+        return 0;
+    auto lines = static_cast<std::size_t>(std::count(model->code.begin(), model->code.end(), '\n'));
+    return (lines + 1) * EntryBytes + 2 * model->code.size();
 }

@@ -52,6 +52,8 @@ Reply suspendModel(RequestContext &ctx);
 Reply deleteModel(RequestContext &ctx);
 Reply listBizProcs(RequestContext &ctx);
 Reply getTransCode(RequestContext &ctx);
+// The most that building its reply holds at once, about.
+std::size_t transCodeWorkingBytes(EngineState &state, const SocketMsg &request);
 
 // Failed transactions and recovery (RecoveryRequests.cpp)
 Reply listFailedTrans(RequestContext &ctx);

@@ -99,6 +99,16 @@ Reply handleRequest(
     return it->second.function(ctx);
 }
 
+std::size_t workingBytes(EngineState &state, const SocketMsg &request)
+{
+    const std::string &name = request.value("sysRequest");
+    if (name == "Get Trans Code")
+        return transCodeWorkingBytes(state, request);
+    if (name == "Register Transaction")
+        return request.value("sysData").size();
+    return 0;
+}
+
 bool isReadOnlyRequest(const SocketMsg &request)
 {
     auto it = requestTable().find(request.value("sysRequest"));

@@ -8,6 +8,7 @@
 #include "engine/core/EngineState.h"
 #include "model/SocketMsg.h"
 
+#include <cstddef>
 #include <string>
 
 class Clock;
@@ -25,6 +26,11 @@ struct Reply {
 
 Reply handleRequest(
     EngineState &state, const SocketMsg &request, const PeerInfo &peer, const Clock &clock);
+
+// About the most memory that handling request and building its reply hold at once beside the
+// request itself, where that grows with the state or the request (a model's code made into a
+// reply line by line, a script copied into the state); 0 where it stays small.
+std::size_t workingBytes(EngineState &state, const SocketMsg &request);
 
 // True when handling the request never changes the state (lists, queries, and requests
 // that are refused whatever the state is), so such requests may be handled side by side.

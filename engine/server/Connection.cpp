@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <malloc.h>
 
 namespace
 {
@@ -27,6 +28,12 @@ char *readBuffer()
     static thread_local std::array<char, ReadBufferSize> buffer;
     return buffer.data();
 }
+
+// A request or reply of this many bytes leaves many freed blocks behind once it is done with
+// (the buffers a request outgrew while it arrived, the map a reply was made from), scattered
+// among live ones where the allocator would keep them: they go back to the system at once,
+// so that the memory the process holds follows what the budget counts.
+constexpr std::size_t TrimAfterBytes = 4 * 1024 * 1024;
 
 // The bytes a string holds on the heap: none while it is short enough to live in place.
 std::size_t heapBytes(const std::string &text)
@@ -194,19 +201,25 @@ void Connection::respond()
     m_context.open.requestArrived(m_ticket);
     std::vector<std::string> strings = m_reader.takeStrings();
     m_reader = WireStringReader();
-    Response response = answer(std::move(strings));
+    std::optional<Response> response = answer(std::move(strings));
     releaseCharge();
+    if (!response) {
+        note("over-limit");
+        return closeGracefully();
+    }
     // A reply already made is sent whatever it costs; the requests after it find the budget
     // spent until it is gone.
-    for (const Response::Chunk &chunk : response.chunks)
+    for (const Response::Chunk &chunk : response->chunks)
         m_charged += heapBytes(chunk.bytes);
     m_context.budget.force(m_charged);
-    m_response = std::move(response);
+    m_response = std::move(*response);
     m_chunk = 0;
     nextChunk();
 }
 
-Response Connection::answer(std::vector<std::string> strings)
+// Nothing when the memory budget cannot hold what serving the request takes: it is refused
+// as one past the budget while it arrived would be.
+std::optional<Response> Connection::answer(std::vector<std::string> strings)
 {
     SocketMsg request;
     bool empty = strings.empty();
@@ -218,6 +231,10 @@ Response Connection::answer(std::vector<std::string> strings)
     }
     if (m_control)
         return replyResponse(m_context.host.control(request));
+    std::size_t working = m_context.host.workingBytes(request);
+    if (working > 0 && !m_context.budget.take(working))
+        return std::nullopt;
+    m_charged += working; // until the reply is made
     return m_context.host.serve(request, m_peerAddress, m_localPort);
 }
 
@@ -233,8 +250,8 @@ void Connection::nextChunk()
     }
     m_phase = Phase::Writing;
     m_written = 0;
+    m_writeWatched = false;
     m_lastProgress = SteadyClock::now();
-    armTimer(m_lastProgress + m_context.options.writeLimit);
     writeAvailable();
 }
 
@@ -246,16 +263,27 @@ void Connection::writeAvailable()
         std::size_t count = m_socket.write_some(
             boost::asio::buffer(bytes.data() + m_written, bytes.size() - m_written), error);
         if (error == boost::asio::error::would_block)
-            return waitFor(Socket::wait_write);
+            return waitToWrite();
         if (error)
             return close(); // the client has gone
         m_written += count;
         m_lastProgress = SteadyClock::now();
     }
     if (m_written < bytes.size())
-        return waitFor(Socket::wait_write);
+        return waitToWrite();
     ++m_chunk;
     nextChunk();
+}
+
+// Most replies go out in one write: the limit on the client's pauses is watched from the
+// first wait on, which saves resetting the timer for every exchange.
+void Connection::waitToWrite()
+{
+    if (!m_writeWatched) {
+        m_writeWatched = true;
+        armTimer(m_lastProgress + m_context.options.writeLimit);
+    }
+    waitFor(Socket::wait_write);
 }
 
 void Connection::finish()
@@ -404,5 +432,7 @@ void Connection::close()
 void Connection::releaseCharge()
 {
     m_context.budget.give(m_charged);
+    if (m_charged >= TrimAfterBytes)
+        malloc_trim(0);
     m_charged = 0;
 }

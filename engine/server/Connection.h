@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 class EngineHost;
@@ -59,9 +60,10 @@ private:
     std::size_t readerFootprint();
     void endOfStream();
     void respond();
-    Response answer(std::vector<std::string> strings);
+    std::optional<Response> answer(std::vector<std::string> strings);
     void nextChunk();
     void writeAvailable();
+    void waitToWrite();
     void finish();
     void closeGracefully();
     void drain(std::chrono::milliseconds limit);
@@ -97,4 +99,5 @@ private:
     Response m_response;
     std::size_t m_chunk = 0; // the chunk being paused before or written
     std::size_t m_written = 0; // of that chunk
+    bool m_writeWatched = false; // the timer watches the client's pause in taking that chunk
 };

@@ -64,6 +64,15 @@ Reply EngineHost::handle(
     return handleRequest(m_state, request, peer, *m_clock);
 }
 
+std::size_t EngineHost::workingBytes(const SocketMsg &request)
+{
+    std::size_t journaled = EndMark.size();
+    for (const auto &[key, value] : request)
+        journaled += key.size() + value.size() + 2;
+    std::shared_lock lock(m_stateMutex);
+    return journaled + ::workingBytes(m_state, request);
+}
+
 Response EngineHost::serve(const SocketMsg &request, const std::string &peerAddress, int localPort)
 {
     std::optional<Fault> fault;

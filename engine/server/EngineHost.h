@@ -35,6 +35,9 @@ public:
     // Fixes the clock at a "YYYY-MM-DD HH:MM:SS" time; false when the text is not one.
     bool setClock(const std::string &now);
 
+    // About the most memory serving request holds at once beside the request itself: the
+    // journal's copy of it, and what handling it and building its reply take.
+    std::size_t workingBytes(const SocketMsg &request);
     Response serve(const SocketMsg &request, const std::string &peerAddress, int localPort);
     SocketMsg control(const SocketMsg &request);
     // Records a connection that carried no complete request (probe, incomplete, limits).

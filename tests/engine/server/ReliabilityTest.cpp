@@ -467,17 +467,6 @@ TEST(ReliabilityTest, ControlPortAnswersWhileACrowdFillsThePublicPorts)
     EXPECT_EQ(journalKinds(engine), std::vector<std::string>(9, "over-limit"));
 }
 
-struct HeldBytes {
-    const char *name;
-    // Opens a connection that holds bytes against the budget until it is closed.
-    std::function<std::unique_ptr<ClientSocket>(InProcessEngine &engine)> hold;
-};
-
-void PrintTo(const HeldBytes &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 // Mebibytes each way take their time in a debug or sanitizer build on a busy machine.
 constexpr SocketWaits Patient {
     .read = 3000ms, .write = 3000ms, .data = 10000ms, .connect = 1000ms
@@ -503,8 +492,13 @@ std::unique_ptr<ClientSocket> requestBeingSent(InProcessEngine &engine)
     return socket;
 }
 
+SocketMsg longCodeRequest()
+{
+    return monitorRequest("Get Trans Code", { { "sysTransName", "Long" } });
+}
+
 // A reply of ten megabytes (a long model's code) asked for and never read: more than the
-// socket's buffers take in.
+// socket's buffers take in. Making it takes several times that for a moment.
 std::unique_ptr<ClientSocket> replyNotRead(InProcessEngine &engine)
 {
     std::string script = "Long:";
@@ -516,38 +510,65 @@ std::unique_ptr<ClientSocket> replyNotRead(InProcessEngine &engine)
         Patient);
     EXPECT_EQ(registered.value("sysResultStatus"), "0");
     auto socket = openTo(engine.monitorPort, Patient);
-    std::string request
-        = encodeMessage(monitorRequest("Get Trans Code", { { "sysTransName", "Long" } }));
+    std::string request = encodeMessage(longCodeRequest());
     socket->write(request.data(), request.size());
+    // Journaled once the budget holds what making the reply takes: a request after it cannot
+    // take the holder's place.
+    EXPECT_TRUE(eventually([&] { return journalKinds(engine).size() == 2; }));
     return socket;
+}
+
+SocketMsg paddedModelList()
+{
+    return monitorRequest("List Models", { { "sysPadding", std::string(5 * 1024 * 1024, 'p') } });
+}
+
+struct HeldBytes {
+    const char *name;
+    std::size_t budgetMiB;
+    // Opens a connection that holds bytes against the budget until it is closed.
+    std::function<std::unique_ptr<ClientSocket>(InProcessEngine &engine)> hold;
+    // A request that needs more than the budget leaves beside the holder, but not more than
+    // the whole budget; and a key and value of its reply.
+    std::function<SocketMsg()> request;
+    std::string replyKey;
+    std::string replyValue;
+};
+
+void PrintTo(const HeldBytes &row, std::ostream *out)
+{
+    *out << row.name;
 }
 
 class MemoryBudgetTest : public testing::TestWithParam<HeldBytes>
 {
 };
 
-// While one client holds most of the budget, another's request is refused and journaled;
-// once it lets go, requests are served again.
+// While one client holds part of the budget, another's request that needs more than is left
+// (to arrive, or to make its reply) is refused and journaled; once it lets go, requests are
+// served again.
 TEST_P(MemoryBudgetTest, RequestPastTheBudgetIsRefusedUntilBytesAreLetGo)
 {
+    const HeldBytes &row = GetParam();
     ServerOptions options;
-    options.memoryBudget = 20 * 1024 * 1024;
+    options.memoryBudget = row.budgetMiB * 1024 * 1024;
     InProcessEngine engine(options);
-    std::unique_ptr<ClientSocket> holder = GetParam().hold(engine);
-    SocketMsg big
-        = monitorRequest("List Models", { { "sysPadding", std::string(5 * 1024 * 1024, 'p') } });
-    ASSERT_TRUE(eventually(
-        [&] { return exchangeOrBroken(engine.monitorPort, big, Patient) == BrokenConnection; }));
+    std::unique_ptr<ClientSocket> holder = row.hold(engine);
+    SocketMsg request = row.request();
+    ASSERT_TRUE(eventually([&] {
+        return exchangeOrBroken(engine.monitorPort, request, Patient) == BrokenConnection;
+    }));
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "over-limit"); }));
     holder.reset();
     EXPECT_TRUE(eventually([&] {
-        return exchange(engine.monitorPort, big, Patient).value("sysModelName0") == "OrderEntry";
+        return exchange(engine.monitorPort, request, Patient).value(row.replyKey) == row.replyValue;
     }));
 }
 
 const HeldBytes heldBytes[] = {
-    { "RequestBeingSent", requestBeingSent },
-    { "ReplyNotRead", replyNotRead },
+    { "RequestBeingSent", 24, requestBeingSent, paddedModelList, "sysModelName0", "OrderEntry" },
+    { "ReplyNotRead", 48, replyNotRead, longCodeRequest, "sysTextLine150000",
+        "     line 149999 of a long generated script" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Holders, MemoryBudgetTest, testing::ValuesIn(heldBytes), rowName);
