@@ -42,7 +42,7 @@
 namespace
 {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 constexpr int Tricklers = 1000;
 constexpr std::size_t FloodBytes = 16 * 1024 * 1024;
 constexpr int CrowdIdle = 2000;
@@ -161,10 +161,20 @@ private:
     std::thread m_thread;
 };
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 struct LoadFigures {
     double perSecond = 0; // exchanges of the whole load
     std::vector<double> latenciesMs; // every single exchange
     int failures = 0; // replies without the expected status
+    std::vector<double> roundsPerSecond; // of each round, where rounds were added
 
     double worstMs() const
     {
@@ -223,17 +233,19 @@ LoadFigures runLoad(int port, int clients, int exchanges)
     for (std::thread &thread : threads)
         thread.join();
     std::chrono::duration<double> elapsed = Clock::now() - start;
-    LoadFigures figures { clients * exchanges / elapsed.count(), {}, failures.load() };
+    LoadFigures figures { clients * exchanges / elapsed.count(), {}, failures.load(), {} };
     for (const std::vector<double> &own : latencies)
         figures.latenciesMs.insert(figures.latenciesMs.end(), own.begin(), own.end());
     return figures;
 }
 
-// Rounds of the load; the best throughput counts (a burst of load from elsewhere on the
-// machine should not decide a ratio), with the latencies and every failure of all.
+// Rounds of the load; the median round's throughput counts (neither a burst of load from
+// elsewhere on the machine nor a lull in it should decide a ratio), with the latencies and
+// every failure of all.
 void addRound(LoadFigures &figures, const LoadFigures &round)
 {
-    figures.perSecond = std::max(figures.perSecond, round.perSecond);
+    figures.roundsPerSecond.push_back(round.perSecond);
+    figures.perSecond = median(figures.roundsPerSecond);
     figures.latenciesMs.insert(
         figures.latenciesMs.end(), round.latenciesMs.begin(), round.latenciesMs.end());
     figures.failures += round.failures;
@@ -364,19 +376,26 @@ int main(int argc, char **argv)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::size_t quietThreads = engine.threads();
     ::close(probe);
+    // The machine's load from elsewhere swings from second to second: each engine round is
+    // compared with the baseline round run right after it, and the median of those ratios
+    // counts.
     LoadFigures standIn;
     LoadFigures baseline;
+    std::vector<double> roundRatios;
     for (int round = 0; round < Rounds; ++round) {
-        addRound(standIn, runLoad(engine.port(), clients, exchanges));
-        addRound(baseline, runLoad(baselineServer.port(), clients, exchanges));
+        LoadFigures engineRound = runLoad(engine.port(), clients, exchanges);
+        LoadFigures baselineRound = runLoad(baselineServer.port(), clients, exchanges);
+        roundRatios.push_back(engineRound.perSecond / baselineRound.perSecond);
+        addRound(standIn, engineRound);
+        addRound(baseline, baselineRound);
     }
-    std::printf("quiet: %d clients x %d \"Get Engine State\" exchanges, best of %d rounds\n",
+    std::printf("quiet: %d clients x %d \"Get Engine State\" exchanges, median of %d rounds\n",
         clients, exchanges, Rounds);
     printLoad("stand-in engine", standIn);
     printLoad("baseline server", baseline);
-    double quietRatio = standIn.perSecond / baseline.perSecond;
-    std::printf(
-        "  throughput ratio %8.2f (goal: at least 0.80) %s\n", quietRatio, goal(quietRatio >= 0.8));
+    double quietRatio = median(roundRatios);
+    std::printf("  throughput ratio %8.2f (median of the rounds' ratios; goal: at least 0.80) %s\n",
+        quietRatio, goal(quietRatio >= 0.8));
 
     // Hostile mix.
     LoadFigures hostile;

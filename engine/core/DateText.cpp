@@ -5,14 +5,22 @@
 
 std::string formatDate(std::chrono::system_clock::time_point time)
 {
+    // Every request served is journaled with its time, and thousands fall in the same second:
+    // each thread keeps the text of the last second it formatted.
+    thread_local std::time_t lastSeconds = -1;
+    thread_local std::string lastText;
     std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    if (seconds == lastSeconds)
+        return lastText;
     std::tm parts {};
     gmtime_r(&seconds, &parts);
     // snprintf rather than strftime, which rereads the time zone file on every call.
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900,
         parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return text;
+    lastSeconds = seconds;
+    lastText = text;
+    return lastText;
 }
 
 std::optional<std::chrono::system_clock::time_point> parseDate(const std::string &text)
