@@ -139,34 +139,31 @@ void Connection::readAvailable()
 }
 
 // Keeps the bytes and counts them against the request's limits and the memory budget; false
-// when the connection was ended instead.
+// when the connection was ended instead. The bytes are made into strings only once the end
+// mark has come: a flood of 00 bytes is counted and cut off without becoming tens of
+// thousands of empty strings first.
 bool Connection::take(const char *bytes, std::size_t count)
 {
     const ServerOptions &options = m_context.options;
     m_received += count;
-    if (m_received > options.maxRequestBytes) {
-        note("oversized");
-        close();
-        return false;
+    if (m_received > options.maxRequestBytes)
+        return cutOversized();
+    // Zero bytes end strings; past the cap even with the end mark's own 00 counted out.
+    m_zeros += static_cast<std::size_t>(std::count(bytes, bytes + count, '\0'));
+    if (m_zeros > options.maxRequestStrings + 1)
+        return cutOversized();
+    m_unread.append(bytes, count);
+    if (endMarkArrived()) {
+        m_reader.feed(m_unread);
+        std::string().swap(m_unread);
+        if (m_reader.strings().size() > options.maxRequestStrings)
+            return cutOversized();
     }
-    // Zero bytes end strings: a flood of them is cut off before it is made into strings.
-    auto strings = static_cast<std::size_t>(std::count(bytes, bytes + count, '\0'));
-    if (m_reader.strings().size() + strings > options.maxRequestStrings + 1) {
-        // Past the cap even with the end mark's own 00 counted out.
-        note("oversized");
-        close();
-        return false;
-    }
-    m_reader.feed(std::string_view(bytes, count));
-    if (m_reader.strings().size() > options.maxRequestStrings) {
-        note("oversized");
-        close();
-        return false;
-    }
-    std::size_t footprint = readerFootprint();
+    std::size_t footprint = m_reader.complete() ? readerFootprint() : 2 * heapBytes(m_unread);
     if (footprint > m_charged && !m_context.budget.take(footprint - m_charged)) {
         note("over-limit");
         m_reader = WireStringReader();
+        std::string().swap(m_unread);
         releaseCharge();
         closeGracefully();
         return false;
@@ -175,17 +172,35 @@ bool Connection::take(const char *bytes, std::size_t count)
     return true;
 }
 
-// The memory the request received so far takes: the strings' slots, and each string's own
-// buffer (a short one lives in its slot), which may be larger than its bytes. A string that
-// grew as its bytes came left the smaller buffers it outgrew behind, about as much again,
-// which the allocator keeps for reuse: it counts twice.
+bool Connection::cutOversized()
+{
+    note("oversized");
+    close();
+    return false;
+}
+
+// Whether the bytes so far hold the end mark: 04 00 where a string begins.
+bool Connection::endMarkArrived()
+{
+    std::string_view bytes(m_unread);
+    for (std::size_t at = bytes.find(EndMark, m_endMarkSearched); at != std::string_view::npos;
+         at = bytes.find(EndMark, at + 1)) {
+        if (at == 0 || bytes[at - 1] == '\0')
+            return true;
+    }
+    // A 04 last may begin the end mark with the next bytes.
+    m_endMarkSearched = bytes.empty() ? 0 : bytes.size() - 1;
+    return false;
+}
+
+// The memory the request's strings take: their slots, and each string's own buffer (a short
+// one lives in its slot).
 std::size_t Connection::readerFootprint()
 {
-    const std::vector<std::string> &strings = m_reader.strings();
-    for (; m_stringsCounted < strings.size(); ++m_stringsCounted)
-        m_stringBytes += 2 * heapBytes(strings[m_stringsCounted]);
-    return m_stringBytes + strings.capacity() * sizeof(std::string)
-        + 2 * heapBytes(m_reader.pending());
+    std::size_t bytes = m_reader.strings().capacity() * sizeof(std::string);
+    for (const std::string &text : m_reader.strings())
+        bytes += heapBytes(text);
+    return bytes;
 }
 
 // The client closed (or reset) the connection before its request was whole.
@@ -425,6 +440,7 @@ void Connection::close()
     m_timer.cancel();
     m_socket.close(error);
     m_reader = WireStringReader();
+    std::string().swap(m_unread);
     m_response = Response();
     releaseCharge();
 }

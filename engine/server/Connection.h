@@ -57,6 +57,8 @@ private:
     void begin();
     void readAvailable();
     bool take(const char *bytes, std::size_t count);
+    bool cutOversized();
+    bool endMarkArrived();
     std::size_t readerFootprint();
     void endOfStream();
     void respond();
@@ -91,10 +93,11 @@ private:
     std::chrono::steady_clock::time_point m_lastProgress; // of a read or a write
     std::chrono::steady_clock::time_point m_deadline; // of the phase, beside the idle limit
 
-    WireStringReader m_reader;
+    std::string m_unread; // the request's bytes until its end mark has come
+    std::size_t m_endMarkSearched = 0; // of m_unread
+    std::size_t m_zeros = 0; // received: each ends a string
+    WireStringReader m_reader; // fed the request's bytes once they are whole
     std::size_t m_received = 0;
-    std::size_t m_stringsCounted = 0; // of the reader's strings, in m_stringBytes
-    std::size_t m_stringBytes = 0;
     std::size_t m_charged = 0; // held against the memory budget
     Response m_response;
     std::size_t m_chunk = 0; // the chunk being paused before or written
