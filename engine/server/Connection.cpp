@@ -331,8 +331,10 @@ void Connection::finish()
 void Connection::closeGracefully()
 {
     boost::system::error_code error;
+    if (m_socket.available(error) == 0 || error)
+        return close();
     m_socket.shutdown(Socket::shutdown_send, error);
-    if (error || m_socket.available(error) == 0 || error)
+    if (error)
         return close();
     drain(m_context.options.drainLimit);
 }
