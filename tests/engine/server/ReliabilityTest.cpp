@@ -573,6 +573,58 @@ const HeldBytes heldBytes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Holders, MemoryBudgetTest, testing::ValuesIn(heldBytes), rowName);
 
+struct CutRequest {
+    const char *name;
+    std::string bytes;
+    std::size_t cut; // where the first piece ends
+};
+
+void PrintTo(const CutRequest &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class CutRequestTest : public testing::TestWithParam<CutRequest>
+{
+};
+
+// The engine reads what has come and waits for the rest: a request in two pieces is answered
+// once its end mark is whole, and not before.
+TEST_P(CutRequestTest, IsAnsweredOnceItsEndMarkIsWhole)
+{
+    const CutRequest &row = GetParam();
+    InProcessEngine engine;
+    auto socket = openTo(engine.monitorPort, Patient);
+    socket->write(row.bytes.data(), row.cut);
+    EXPECT_FALSE(socket->waitForData(100ms));
+    socket->write(row.bytes.data() + row.cut, row.bytes.size() - row.cut);
+    WireStringReader reader;
+    char buffer[4096];
+    while (!reader.complete() && socket->waitForData(3000ms))
+        reader.feed(std::string_view(buffer, socket->read(buffer, sizeof buffer)));
+    SocketMsg reply;
+    storePairs(reader.takeStrings(), reply);
+    EXPECT_EQ(reply.value("sysModelName0"), "OrderEntry");
+}
+
+std::string modelListWithNote(const std::string &note)
+{
+    SocketMsg request = monitorRequest("List Models");
+    request.set("sysNote", note);
+    return encodeMessage(request);
+}
+
+const CutRequest cutRequests[] = {
+    { "BetweenTheEndMarksBytes", modelListWithNote("n"), modelListWithNote("n").size() - 1 },
+    { "BeforeTheEndMark", modelListWithNote("n"), modelListWithNote("n").size() - 2 },
+    { "InsideAString", modelListWithNote("n"), 5 },
+    // 04 00 ending a longer string is not the end mark.
+    { "AfterA04EndingAString", modelListWithNote("n\x04"),
+        modelListWithNote("n\x04").find("n\x04") + 2 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, CutRequestTest, testing::ValuesIn(cutRequests), rowName);
+
 // Each client owns one model and flips it; every list must show all models and its own
 // model in the state it last set.
 TEST(ReliabilityTest, ConcurrentClientsChangingModelsSeeConsistentReplies)
