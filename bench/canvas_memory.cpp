@@ -6,9 +6,9 @@
 // The goal is a ratio of at most 2.
 
 #include "bench/BigTransaction.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/shell/TransactionFile.h"
-#include "designer/shell/TransactionHandover.h"
+#include "designer/common/TransactionHandover.h"
 #include "designer/editor/UITransactionEditor.h"
 #include "platform/Clock.h"
 #include "platform/qt/WindowMessage.h"

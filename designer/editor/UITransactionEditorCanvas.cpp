@@ -13,7 +13,7 @@
 #include "designer/editor/PanelChildren.h"
 #include "designer/editor/UIObjectToolBar.h"
 #include "designer/editor/qevConnection.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJConnection.h"
 #include "model/OBJTransaction.h"
 #include "model/TransactionLinks.h"

@@ -1,8 +1,8 @@
 #include "designer/script/TfrmCommandScriptViewer.h"
 
 #include "designer/script/CodeEditorOptionsDialog.h"
-#include "designer/shell/DesignerMessages.h"
-#include "designer/shell/TfrmAnimateLoad.h"
+#include "designer/common/DesignerMessages.h"
+#include "designer/common/TfrmAnimateLoad.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConnection.h"
 #include "model/OBJConnector.h"

@@ -1,8 +1,8 @@
-// The about, busy and designer options windows.
+// The about and designer options windows, and the splash and the busy window stepping aside.
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/shell/TfrmAbout.h"
-#include "designer/shell/TfrmAnimateLoad.h"
+#include "designer/common/TfrmAnimateLoad.h"
 #include "designer/shell/TfrmDesignerOptions.h"
 #include "platform/qt/DialogRunner.h"
 #include "platform/qt/WindowMessage.h"
@@ -232,31 +232,3 @@ TEST_P(StepAsideTest, WindowHiddenByItsUserStaysHiddenAfterABox)
 }
 
 INSTANTIATE_TEST_SUITE_P(, StepAsideTest, testing::ValuesIn(stepAsideRows), rowName);
-
-TEST(BusyWindowTest, ShowsItsTextCentredOnItsOwnerAndTurns)
-{
-    QWidget owner;
-    owner.setGeometry(100, 120, 600, 400);
-    owner.show();
-    TfrmAnimateLoad busy(&owner);
-    EXPECT_EQ(busy.Label1->text(), QStringLiteral("Loading data from host..."));
-    EXPECT_EQ(frmAnimateLoad(), &busy);
-
-    busy.Label1->setText(QStringLiteral("Registering Business Process..."));
-    busy.show();
-
-    EXPECT_EQ(busy.Label1->text(), QStringLiteral("Registering Business Process..."));
-    QPoint offset = busy.frameGeometry().center() - owner.frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-    int first = busy.frame();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return busy.frame() != first; }, 2000));
-}
-
-TEST(BusyWindowTest, GlobalForgetsAWindowThatIsGone)
-{
-    {
-        TfrmAnimateLoad busy(nullptr);
-        EXPECT_EQ(frmAnimateLoad(), &busy);
-    }
-    EXPECT_TRUE(frmAnimateLoad().isNull());
-}

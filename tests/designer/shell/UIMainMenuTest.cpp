@@ -1,7 +1,7 @@
 #include "designer/shell/UIMain.h"
 
 #include "widgets/ColorComboBox.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/shell/TfrmAbout.h"
 #include "designer/shell/TfrmDesignerOptions.h"
 #include "designer/editor/UITransactionEditor.h"
