@@ -5,7 +5,6 @@
 #include "designer/editor/PanelChildren.h"
 #include "designer/inspector/OpenInspectors.h"
 #include "designer/inspector/TfrmStatementEditor.h"
-#include "designer/shell/UIMain.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
 #include "model/OBJConnection.h"
@@ -15,15 +14,16 @@
 
 #include <QDropEvent>
 
-InspectorRelay::InspectorRelay(QWidget &editor, const EditorTabs &tabs, Callbacks callbacks)
+InspectorRelay::InspectorRelay(
+    QWidget &editor, const EditorTabs &tabs, ClientSocket *socket, Callbacks callbacks)
     : m_editor(editor)
     , m_tabs(tabs)
+    , m_socket(socket)
     , m_callbacks(std::move(callbacks))
 {
     m_inspectors = std::make_unique<OpenInspectors>(&editor, [this] {
         InspectorServices services;
-        if (auto *main = qobject_cast<TfrmMain *>(m_editor.parentWidget()))
-            services.socket = &main->ClientSocket1();
+        services.socket = m_socket;
         services.regenerateScript = m_callbacks.regenerateScript;
         services.openStatementEditor = [this](TConditionalObject &node) {
             (new TfrmStatementEditor(&m_editor, &node))->show(); // frees itself when closed

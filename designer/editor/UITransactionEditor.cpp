@@ -41,11 +41,11 @@ QPointer<TfrmTransactionEditor> &editorInstance()
 
 } // namespace
 
-TfrmTransactionEditor *getTransactionEditor(QWidget *owner)
+TfrmTransactionEditor *getTransactionEditor(QWidget *owner, ShellServices services)
 {
     if (!editorInstance())
-        editorInstance()
-            = new TfrmTransactionEditor(owner); // owned by owner; frees itself on close
+        editorInstance() = new TfrmTransactionEditor(
+            owner, std::move(services)); // owned by owner; frees itself on close
     return editorInstance();
 }
 
@@ -54,7 +54,7 @@ TfrmTransactionEditor *existingTransactionEditor()
     return editorInstance();
 }
 
-TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
+TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner, ShellServices services)
     : QMainWindow(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmTransactionEditor"));
@@ -63,12 +63,12 @@ TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     resize(760, 520);
     createTabBar();
     createCanvas();
-    createScriptDock();
+    createScriptDock(services);
     createStatusBar();
     createPopupMenu1();
     createMessageMap();
     createStorage();
-    createInspectorRelay();
+    createInspectorRelay(services.socket);
     qApp->installEventFilter(this);
 }
 
@@ -225,9 +225,10 @@ void TfrmTransactionEditor::wireLine(TqevConnector *line)
 
 // The dock's widgets keep their legacy names here; the grip's drag and the docking reach
 // the handlers below.
-void TfrmTransactionEditor::createScriptDock()
+void TfrmTransactionEditor::createScriptDock(ShellServices services)
 {
-    m_scriptDock = std::make_unique<ScriptDock>(*this, [this] { FormStorage1->save(); });
+    m_scriptDock = std::make_unique<ScriptDock>(
+        *this, std::move(services), [this] { FormStorage1->save(); });
     Panel4 = m_scriptDock->dock();
     Panel5 = m_scriptDock->gripStrip();
     KnurlyControl1 = m_scriptDock->grip();
@@ -312,9 +313,9 @@ void TfrmTransactionEditor::createStorage()
 }
 
 // Windows showing an object close before it goes.
-void TfrmTransactionEditor::createInspectorRelay()
+void TfrmTransactionEditor::createInspectorRelay(ClientSocket *socket)
 {
-    m_inspectors = std::make_unique<InspectorRelay>(*this, *m_tabs,
+    m_inspectors = std::make_unique<InspectorRelay>(*this, *m_tabs, socket,
         InspectorRelay::Callbacks { [this] { regenerateScript(); },
             [this](
                 NodePanel *panel, const DragObject &drag) { ObjectPanelDragDrop(panel, drag); } });

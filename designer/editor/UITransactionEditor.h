@@ -8,8 +8,10 @@
 // of the designer's window messages; its handlers read the widgets and call a part. The parts
 // go when the window does, after the windows that point into the tabs' transactions. There is
 // one editor at a time, made on first use by getTransactionEditor; closing it frees it, so a
-// caller keeps it in a QPointer and never deletes a panel or line it shows.
+// caller keeps it in a QPointer and never deletes a panel or line it shows. What the main
+// window lends it (the socket, the scripting options command) reaches the parts that use it.
 
+#include "designer/common/ShellServices.h"
 #include "designer/inspector/DragObjects.h"
 #include "platform/TStringList.h"
 #include "platform/qt/WindowMessage.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class ClientSocket;
 class ConnectionDrag;
 class EditorCanvas;
 class EditorTabs;
@@ -48,7 +51,7 @@ class TfrmTransactionEditor : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TfrmTransactionEditor(QWidget *owner);
+    explicit TfrmTransactionEditor(QWidget *owner, ShellServices services = {});
     ~TfrmTransactionEditor() override;
 
     // The transaction of the selected tab; null while there is no tab.
@@ -115,12 +118,12 @@ private:
     // The builders (UITransactionEditor.cpp).
     void createTabBar();
     void createCanvas();
-    void createScriptDock();
+    void createScriptDock(ShellServices services);
     void createStatusBar();
     void createPopupMenu1();
     void createMessageMap();
     void createStorage();
-    void createInspectorRelay();
+    void createInspectorRelay(ClientSocket *socket);
     void wirePanel(NodePanel *panel);
     void wireNote(NodePanel *panel);
     void wireLine(TqevConnector *line);
@@ -189,7 +192,7 @@ private:
     MessageMap m_messages;
 };
 
-// The one editor, made with owner on first use.
-TfrmTransactionEditor *getTransactionEditor(QWidget *owner);
+// The one editor, made with owner and services on first use; an existing editor ignores them.
+TfrmTransactionEditor *getTransactionEditor(QWidget *owner, ShellServices services = {});
 // The editor if one exists, else null; makes none.
 TfrmTransactionEditor *existingTransactionEditor();

@@ -68,7 +68,8 @@ protected:
 
     TfrmCommandScriptViewer *openViewer(TTransaction &transaction)
     {
-        TfrmCommandScriptViewer *viewer = getCommandScriptViewer(recorder, &transaction);
+        TfrmCommandScriptViewer *viewer
+            = getCommandScriptViewer(recorder, &transaction, main->services());
         frmCommandScriptViewer() = viewer;
         load(*viewer, transaction);
         viewer->show();
@@ -251,7 +252,8 @@ TEST_F(CommandScriptViewerTest, RegenerationDuringTheReadBackWaitsForTheEditToEn
 
 TEST_F(CommandScriptViewerTest, OneViewerWhateverTheArguments)
 {
-    TfrmCommandScriptViewer *first = getCommandScriptViewer(recorder, order.get());
+    TfrmCommandScriptViewer *first
+        = getCommandScriptViewer(recorder, order.get(), main->services());
     auto other = makeOrder("P2");
 
     EXPECT_EQ(getCommandScriptViewer(nullptr, other.get()), first);
