@@ -1,6 +1,6 @@
 #include "designer/editor/UITransactionEditor.h"
 
-#include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/CanvasDrag.h"
 #include "designer/editor/CachedToolBarStyle.h"
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/EditorTabs.h"

@@ -5,7 +5,7 @@
 #include "designer/editor/UITransactionEditor.h"
 
 #include "designer/editor/CanvasColor.h"
-#include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/CanvasDrag.h"
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/EditorTabs.h"
 #include "designer/editor/InspectorRelay.h"

@@ -1,4 +1,4 @@
-#include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/CanvasDrag.h"
 
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/EditorTabs.h"
