@@ -80,7 +80,7 @@ TfrmTransactionEditor::~TfrmTransactionEditor()
     hide();
     qApp->removeEventFilter(this);
     closeObjectWindows();
-    m_drag->cancel();
+    m_drag->cancelConnection();
     m_tabs->freeCanvasControls();
 }
 
@@ -167,7 +167,7 @@ void TfrmTransactionEditor::createCanvas()
         CanvasWiring { [this](NodePanel *panel) { wirePanel(panel); },
             [this](NodePanel *panel) { wireNote(panel); },
             [this](TqevConnector *line) { wireLine(line); } });
-    m_drag = std::make_unique<ConnectionDrag>(*ScrollBox1, *m_tabs, [this] { return palette(); });
+    m_drag = std::make_unique<CanvasDrag>(*ScrollBox1, *m_tabs, [this] { return palette(); });
     auto guarded = [this](void (TfrmTransactionEditor::*handler)(QMouseEvent *)) {
         return [this, handler](QMouseEvent *event) {
             guardSlot([this, handler, event] { (this->*handler)(event); });
@@ -437,7 +437,7 @@ void TfrmTransactionEditor::tabSelected(int index)
 
 void TfrmTransactionEditor::TabControl1Change()
 {
-    m_drag->cancel();
+    m_drag->cancelConnection();
     m_tabs->showSelectedTab();
     showCaption();
 }

@@ -2,14 +2,15 @@
 
 // TfrmTransactionEditor: the designer's one editing window, a table of contents over its
 // parts. EditorTabs holds the transaction of each tab (tabs are only ever added) and shows the
-// selected one on the canvas as node panels joined by lines; ConnectionDrag the rubber drawn by
-// a mouse drag; ScriptDock the script viewer docked at the bottom below the grip; and
-// InspectorRelay the open inspectors. The palette docks on the left. The window receives most
-// of the designer's window messages; its handlers read the widgets and call a part. The parts
-// go when the window does, after the windows that point into the tabs' transactions. There is
-// one editor at a time, made on first use by getTransactionEditor; closing it frees it, so a
-// caller keeps it in a QPointer and never deletes a panel or line it shows. What the main
-// window lends it (the socket, the scripting options command) reaches the parts that use it.
+// selected one on the canvas as node panels joined by lines; CanvasDrag the rubber drawn by a
+// mouse drag (a new node's rectangle, a connection's line); ScriptDock the script viewer docked
+// at the bottom below the grip; and InspectorRelay the open inspectors. The palette docks on
+// the left. The window receives most of the designer's window messages; its handlers read the
+// widgets and call a part. The parts go when the window does, after the windows that point
+// into the tabs' transactions. There is one editor at a time, made on first use by
+// getTransactionEditor; closing it frees it, so a caller keeps it in a QPointer and never
+// deletes a panel or line it shows. What the main window lends it (the socket, the scripting
+// options command) reaches the parts that use it.
 
 #include "designer/common/ShellServices.h"
 #include "designer/inspector/DragObjects.h"
@@ -24,7 +25,7 @@
 #include <vector>
 
 class ClientSocket;
-class ConnectionDrag;
+class CanvasDrag;
 class EditorCanvas;
 class EditorTabs;
 class FormStorage;
@@ -180,7 +181,7 @@ private:
 
     // The parts.
     std::unique_ptr<EditorTabs> m_tabs;
-    std::unique_ptr<ConnectionDrag> m_drag;
+    std::unique_ptr<CanvasDrag> m_drag;
     std::unique_ptr<ScriptDock> m_scriptDock;
     std::unique_ptr<InspectorRelay> m_inspectors;
 

@@ -1,6 +1,6 @@
 // The transaction editor's canvas handlers: the mouse on the canvas and on node panels, the
 // panels' moving, sizing, closing and children, the lines' deletion, and the messages about
-// nodes and links. Each reads the event or widget and calls EditorTabs or ConnectionDrag.
+// nodes and links. Each reads the event or widget and calls EditorTabs or CanvasDrag.
 
 #include "designer/editor/UITransactionEditor.h"
 
@@ -50,7 +50,7 @@ void TfrmTransactionEditor::Panel3MouseDown(QMouseEvent *event)
 {
     if (palette()->isPressed(TfrmObjectToolbar::Connection)) {
         if (event->button() == Qt::LeftButton)
-            m_drag->start(event->position().toPoint());
+            m_drag->startConnection(event->position().toPoint());
         return;
     }
     if (event->button() == Qt::LeftButton)
@@ -61,7 +61,7 @@ void TfrmTransactionEditor::Panel3MouseMove(QMouseEvent *event)
 {
     QPoint point = event->position().toPoint();
     if (m_drag->connecting())
-        m_drag->move(point, event->buttons());
+        m_drag->moveConnection(point, event->buttons());
     else
         m_drag->moveRubber(point);
 }
@@ -110,7 +110,7 @@ void TfrmTransactionEditor::createNodeAt(QRect rect)
 // A release over another node's panel links the two nodes.
 void TfrmTransactionEditor::endConnectionDrag(QPoint point)
 {
-    std::optional<ConnectionDrag::Ends> ends = m_drag->end(point);
+    std::optional<CanvasDrag::Ends> ends = m_drag->endConnection(point);
     if (!ends)
         return;
     TConnectableObject &from = ends->source->node();
@@ -130,13 +130,14 @@ void TfrmTransactionEditor::ObjectPanelMouseDown(NodePanel *panel, QMouseEvent *
     if (event->button() != Qt::LeftButton)
         return;
     m_drag->switchTool(event->modifiers());
-    m_drag->start(panel->mapTo(ScrollBox1, event->position().toPoint()));
+    m_drag->startConnection(panel->mapTo(ScrollBox1, event->position().toPoint()));
 }
 
 void TfrmTransactionEditor::ObjectPanelMouseMove(NodePanel *panel, QMouseEvent *event)
 {
     if (m_drag->connecting())
-        m_drag->move(panel->mapTo(ScrollBox1, event->position().toPoint()), event->buttons());
+        m_drag->moveConnection(
+            panel->mapTo(ScrollBox1, event->position().toPoint()), event->buttons());
 }
 
 void TfrmTransactionEditor::ObjectPanelMouseUp(NodePanel *panel, QMouseEvent *event)
