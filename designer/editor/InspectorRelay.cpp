@@ -14,12 +14,32 @@
 
 #include <QDropEvent>
 
+// Hands the events of the panels it is installed on to the relay.
+class InspectorRelay::PanelDragFilter : public QObject
+{
+public:
+    explicit PanelDragFilter(InspectorRelay &relay)
+        : m_relay(relay)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return m_relay.filterBusinessObjectDrag(watched, event);
+    }
+
+private:
+    InspectorRelay &m_relay;
+};
+
 InspectorRelay::InspectorRelay(
     QWidget &editor, const EditorTabs &tabs, ClientSocket *socket, Callbacks callbacks)
     : m_editor(editor)
     , m_tabs(tabs)
     , m_socket(socket)
     , m_callbacks(std::move(callbacks))
+    , m_dragFilter(std::make_unique<PanelDragFilter>(*this))
 {
     m_inspectors = std::make_unique<OpenInspectors>(&editor, [this] {
         InspectorServices services;
@@ -66,6 +86,11 @@ bool InspectorRelay::drop(NodePanel *panel, const DragObject &drag)
     const auto &object = std::get<TConnectorObjectDragObject>(drag);
     appendToLabel(*panel, object.connectorObject->getName());
     return true;
+}
+
+void InspectorRelay::watchDrags(NodePanel &panel)
+{
+    panel.installEventFilter(m_dragFilter.get());
 }
 
 bool InspectorRelay::filterBusinessObjectDrag(QObject *watched, QEvent *event)

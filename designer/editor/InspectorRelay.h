@@ -42,14 +42,19 @@ public:
     void objectGoing(TPersistentEx *object);
     // Binds a dropped connector object; true when something was bound and the label shows it.
     bool drop(NodePanel *panel, const DragObject &drag);
-    // Drag events over a business object's panel (or its label, which passes them on); true
-    // when the event was taken.
-    bool filterBusinessObjectDrag(QObject *watched, QEvent *event);
+    // The drags over panel (or its label, which passes them on) reach the relay from now on;
+    // those over a business object's panel are taken.
+    void watchDrags(NodePanel &panel);
 
 private:
+    class PanelDragFilter;
+    // Drag events over a business object's panel; true when the event was taken.
+    bool filterBusinessObjectDrag(QObject *watched, QEvent *event);
+
     QWidget &m_editor;
     const EditorTabs &m_tabs;
     ClientSocket *m_socket; // not owned
     Callbacks m_callbacks;
     std::unique_ptr<OpenInspectors> m_inspectors;
+    std::unique_ptr<PanelDragFilter> m_dragFilter; // installed on every panel watched
 };

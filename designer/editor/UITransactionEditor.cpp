@@ -205,6 +205,7 @@ void TfrmTransactionEditor::wirePanel(NodePanel *panel)
         ObjectPanelContextPopup(p);
         PopupMenu1->popup(at);
     });
+    m_inspectors->watchDrags(*panel);
 }
 
 void TfrmTransactionEditor::wireNote(NodePanel *panel)
@@ -329,14 +330,11 @@ bool TfrmTransactionEditor::event(QEvent *event)
 }
 
 // Every status tip of the program (the main window's tool bar included) shows its long hint
-// in this window's status bar.
+// in this window's status bar: the filter is the application's.
 bool TfrmTransactionEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::StatusTip) {
+    if (event->type() == QEvent::StatusTip)
         ApplicationEvents1Hint(static_cast<QStatusTipEvent *>(event)->tip());
-    }
-    if (m_inspectors->filterBusinessObjectDrag(watched, event))
-        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
