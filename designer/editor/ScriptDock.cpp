@@ -107,8 +107,7 @@ void ScriptDock::showScript(TTransaction &transaction, const TStringList &lines,
 {
     m_generatedScript = lines;
     m_scriptTransaction = &transaction;
-    TfrmCommandScriptViewer *viewer
-        = getCommandScriptViewer(&m_window, &transaction, m_services);
+    TfrmCommandScriptViewer *viewer = getCommandScriptViewer(&m_window, &transaction, m_services);
     frmCommandScriptViewer() = viewer;
     viewer->loadScript(&transaction, lines);
     setViewer(viewer);
