@@ -96,7 +96,7 @@ void TfrmTransactionEditor::createNodeAt(QRect rect)
     if (kind && transaction) {
         TConnectableObject *node = m_tabs->createNode(*kind);
         if (!node)
-            return; // an empty catalogue: the tool and the start point stay
+            return; // none made (an empty catalogue, a refused code): the tool and start stay
         NodePanel *panel = m_tabs->findObjectPanel(*node);
         m_tabs->placePanel(panel, rect.x(), rect.y(), rect.width(), rect.height());
         m_tabs->dressPanel(panel, true);
