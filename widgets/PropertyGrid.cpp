@@ -9,12 +9,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QToolTip>
 #include <QValidator>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace
 {
@@ -71,6 +75,14 @@ private:
     QString m_accepted;
 };
 
+// Qt's line edit keeps this many pixels free either side of its text.
+constexpr int LineEditTextMargin = 2;
+
+bool cutShort(const QFontMetrics &metrics, const QString &text, int room)
+{
+    return text.contains(u'\n') || metrics.horizontalAdvance(text) > room;
+}
+
 std::string joinPath(const std::string &path)
 {
     return path.starts_with(PropertyGrid::Separator) ? path : PropertyGrid::Separator + path;
@@ -123,8 +135,13 @@ PropertyGrid::PropertyGrid(QWidget *parent)
 {
     setColumnCount(2);
     setHeaderHidden(true);
+    // The values take whatever the names leave: a stretched last column never gets narrower
+    // than it was when stretching began.
+    header()->setMinimumSectionSize(MinColumnWidth);
+    header()->resizeSection(1, MinColumnWidth);
     header()->setStretchLastSection(true);
     header()->resizeSection(0, NameColumnWidth);
+    viewport()->setMouseTracking(true); // the cursor shows where the split can be taken
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setRootIsDecorated(true);
@@ -298,6 +315,7 @@ void PropertyGrid::openEditor(PropertyItem *row)
     QWidget *editor = makeEditor(*row);
     m_editor = editor;
     m_editorRow = row;
+    m_editorKeys = {};
     m_editorLeft = false;
     setItemWidget(row, 1, editor);
     editor->ensurePolished();
@@ -381,6 +399,7 @@ QWidget *PropertyGrid::makeComplexEditor(PropertyItem &row)
     layout->setSpacing(0);
     auto *text = new QLabel(toQString(row.value()), frame);
     text->setTextFormat(Qt::PlainText);
+    text->installEventFilter(this); // for its tooltip
     auto *button = new QToolButton(frame);
     button->setObjectName(QStringLiteral("complexButton"));
     button->setText(QStringLiteral("..."));
@@ -395,13 +414,18 @@ QWidget *PropertyGrid::makeComplexEditor(PropertyItem &row)
 
 bool PropertyGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip
+        && showEditorTip(watched, static_cast<const QHelpEvent &>(*event)))
+        return true;
     if (watched != m_editor || !m_editorRow)
         return QTreeWidget::eventFilter(watched, event);
+    const bool ownRelease = m_editorKeys.ownRelease(*event);
     switch (event->type()) {
     case QEvent::KeyPress:
         return filterKeyPress(static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease:
-        Q_EMIT editorKeyRelease(m_editorRow, static_cast<QKeyEvent *>(event));
+        if (ownRelease)
+            Q_EMIT editorKeyRelease(m_editorRow, static_cast<QKeyEvent *>(event));
         break;
     case QEvent::FocusIn:
         m_editorLeft = false;
@@ -446,4 +470,116 @@ bool PropertyGrid::filterKeyPress(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+int PropertyGrid::splitPosition() const
+{
+    return header()->sectionSize(0);
+}
+
+bool PropertyGrid::onSplit(const QPoint &viewportPos) const
+{
+    return std::abs(viewportPos.x() - header()->sectionViewportPosition(1)) <= SplitGrip;
+}
+
+void PropertyGrid::moveSplit(int x)
+{
+    const int widest = viewport()->width() - MinColumnWidth;
+    header()->resizeSection(0, std::max(MinColumnWidth, std::min(x, widest)));
+}
+
+// A press on the split takes it: the row under it is neither chosen nor expanded.
+void PropertyGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onSplit(event->position().toPoint())) {
+        m_draggingSplit = true;
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void PropertyGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_draggingSplit) {
+        moveSplit(at.x());
+        event->accept();
+        return;
+    }
+    if (onSplit(at))
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void PropertyGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_draggingSplit && event->button() == Qt::LeftButton) {
+        m_draggingSplit = false;
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void PropertyGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (onSplit(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+bool PropertyGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showCellTip(static_cast<const QHelpEvent &>(*event));
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+// The cell's text as drawn (a password row's characters, never its value), when the cell is
+// too narrow for it: the grid draws what does not fit cut short with "...".
+void PropertyGrid::showCellTip(const QHelpEvent &event)
+{
+    const QModelIndex index = indexAt(event.pos());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (index.isValid()
+        && itemDelegateForIndex(index)->sizeHint(option, index).width() > option.rect.width())
+        QToolTip::showText(event.globalPos(), index.data().toString(), viewport(), option.rect);
+    else
+        QToolTip::hideText();
+}
+
+// The open editor's text when it does not fit: a line edit's (never a password's) or the text
+// beside a complex row's button.
+bool PropertyGrid::showEditorTip(QObject *watched, const QHelpEvent &event)
+{
+    if (!m_editor || (watched != m_editor && watched->parent() != m_editor))
+        return false;
+    QString text;
+    int room = 0;
+    if (auto *line = qobject_cast<QLineEdit *>(watched)) {
+        if (line->echoMode() != QLineEdit::Normal)
+            return false;
+        text = line->text();
+        room = line->contentsRect().width() - 2 * LineEditTextMargin;
+    } else if (auto *label = qobject_cast<QLabel *>(watched)) {
+        text = label->text();
+        room = label->contentsRect().width();
+    } else {
+        return false;
+    }
+    auto *widget = static_cast<QWidget *>(watched);
+    if (cutShort(widget->fontMetrics(), text, room))
+        QToolTip::showText(event.globalPos(), text, widget);
+    else
+        QToolTip::hideText();
+    return true;
 }

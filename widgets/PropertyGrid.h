@@ -6,7 +6,10 @@
 // opens one editor, on the current row, when a row becomes current, and reports what happens
 // in it; text typed or pasted into a string editor passes the character rule. Editors never
 // write to their row by themselves: commitEditor() does. The grid owns its rows; a row pointer
-// dies with clearRows().
+// dies with clearRows(). The split between the name and value columns can be dragged, and a
+// name or value shown cut short shows its whole text as a tooltip.
+
+#include "platform/qt/PressedKeys.h"
 
 #include <QColor>
 #include <QList>
@@ -18,7 +21,9 @@
 #include <string>
 #include <vector>
 
+class QHelpEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QProxyStyle;
 
 enum class PropertyKind { Complex, String, Combo, Integer };
@@ -74,7 +79,9 @@ class PropertyGrid : public QTreeWidget
     Q_OBJECT
 
 public:
-    static constexpr int NameColumnWidth = 120;
+    static constexpr int NameColumnWidth = 120; // where the split starts
+    static constexpr int SplitGrip = 3; // pixels either side of the split that take it
+    static constexpr int MinColumnWidth = 30; // what a dragged split leaves either column
     static constexpr char Separator = '^';
 
     // Whether a character may stand in the text of a string row's editor; it decides typing
@@ -114,6 +121,11 @@ public:
     // the selection goes too. For a rebuild of the rows from their source.
     void discardEditor();
 
+    // The width of the name column, in pixels.
+    int splitPosition() const;
+    // Whether a point of the viewport takes the split rather than a row.
+    bool onSplit(const QPoint &viewportPos) const;
+
     // The colour behind the rows, the empty area below them and the row editors.
     void setBackgroundColor(const QColor &color);
 
@@ -127,6 +139,8 @@ Q_SIGNALS:
     // A character typed into a text editor, before it reaches the text ('\b' for backspace).
     // A handler may set key to 0 to drop it, or to another character to type that instead.
     void editorKeyPress(PropertyItem *row, char &key);
+    // A key released in an editor that its press reached too: the release of a key pressed
+    // in a box or another row (the Enter that closed a box) is not reported.
     void editorKeyRelease(PropertyItem *row, QKeyEvent *event);
     // The editor lost the focus to another control of the window (once per visit).
     void editorExit(PropertyItem *row);
@@ -138,6 +152,11 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void currentRowChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
@@ -148,14 +167,19 @@ private:
     QWidget *makeComplexEditor(PropertyItem &row);
     bool filterKeyPress(QKeyEvent *event);
     void paintBackground(QWidget &widget) const;
+    void moveSplit(int x);
+    void showCellTip(const QHelpEvent &event);
+    bool showEditorTip(QObject *watched, const QHelpEvent &event);
 
     QList<QPixmap> m_imageList;
     QColor m_backgroundColor; // invalid: the style's own
     CharacterRule m_characterRule;
     QPointer<QWidget> m_editor;
     PropertyItem *m_editorRow = nullptr; // the row m_editor edits; owned by the tree
+    PressedKeys m_editorKeys; // of m_editor
     QProxyStyle *m_passwordStyle = nullptr; // owned by this widget
     unsigned m_generation = 0; // counts clearRows, so a handler that rebuilt rows is noticed
     bool m_exiting = false;
     bool m_editorLeft = false;
+    bool m_draggingSplit = false;
 };

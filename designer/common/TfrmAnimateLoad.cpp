@@ -7,12 +7,16 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace
 {
 
 constexpr int ClientWidth = 266;
 constexpr int ClientHeight = 55;
 constexpr int FrameSize = 50;
+constexpr int LabelLeft = 60;
+constexpr int LabelMargin = 3; // between the label and the panel's edges
 
 const QPixmap &animationStrip()
 {
@@ -71,7 +75,8 @@ void TfrmAnimateLoad::createLabel()
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label1->setGeometry(60, 3, ClientWidth - 66, ClientHeight - 6);
+    Label1->setGeometry(LabelLeft, LabelMargin, ClientWidth - LabelLeft - 2 * LabelMargin,
+        ClientHeight - 2 * LabelMargin);
 }
 
 void TfrmAnimateLoad::showNextFrame()
@@ -82,8 +87,21 @@ void TfrmAnimateLoad::showNextFrame()
 
 void TfrmAnimateLoad::showEvent(QShowEvent *event)
 {
+    fitText();
     centreOnOwner();
     QDialog::showEvent(event);
+}
+
+// The window keeps its size unless the text needs more: at the desktop's font
+// "Registering Business Process..." would otherwise lose its end.
+void TfrmAnimateLoad::fitText()
+{
+    const QSize text = Label1->sizeHint();
+    const QSize size(std::max(ClientWidth, LabelLeft + text.width() + 2 * LabelMargin),
+        std::max(ClientHeight, text.height() + 2 * LabelMargin));
+    setFixedSize(size);
+    Panel1->resize(size);
+    Label1->resize(size.width() - LabelLeft - 2 * LabelMargin, size.height() - 2 * LabelMargin);
 }
 
 void TfrmAnimateLoad::centreOnOwner()

@@ -2,10 +2,10 @@
 
 // The busy window: a borderless, always-on-top strip with a turning animation and a bold
 // label ("Loading data from host..." until its user sets another text), centred on its
-// owner when shown. Its user creates it, shows it without waiting and destroys it when the
-// work is done. While a modal window (a message box) is open it steps aside. The animation
-// moves only while the event loop runs: during a blocking exchange it advances at the message
-// client's pump points.
+// owner when shown and widened then as far as its text needs at the desktop's font. Its user
+// creates it, shows it without waiting and destroys it when the work is done. While a modal
+// window (a message box) is open it steps aside. The animation moves only while the event
+// loop runs: during a blocking exchange it advances at the message client's pump points.
 
 #include <QDialog>
 #include <QPointer>
@@ -37,6 +37,7 @@ private:
     void createAnimation();
     void createLabel();
     void showNextFrame();
+    void fitText();
     void centreOnOwner();
 
     QTimer *m_timer = nullptr;

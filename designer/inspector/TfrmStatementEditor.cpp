@@ -259,12 +259,14 @@ void TfrmStatementEditor::fillEditors()
 
 bool TfrmStatementEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
-        for (CodeEditor *editor : { memIfStatement, memTrueStatement, memFalseStatement }) {
-            if (watched == editor)
-                memStatementKeyUp(editor);
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease) {
+    CodeEditor *const statementEditors[] = { memIfStatement, memTrueStatement, memFalseStatement };
+    for (int i = 0; i < 3; ++i) {
+        // The release of the Enter that closed a box (the script's boxes come with every
+        // change) lands here; taken as an edit, it would bring the boxes back without end.
+        if (watched == statementEditors[i] && m_pressedKeys[i].ownRelease(*event))
+            memStatementKeyUp(statementEditors[i]);
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
         // A click on a statement type's caption chooses that type.
         if (auto *label = qobject_cast<QLabel *>(watched)) {
             if (auto *button = qobject_cast<QRadioButton *>(label->buddy()))

@@ -2,15 +2,17 @@
 
 // TfrmStatementEditor: a stay-on-top window that edits one conditional node's condition,
 // true statements and false statements in three code editors. Every key released in one of
-// them writes that editor's lines into the node and tells the owner (WM_OBJECTCHANGED,
-// posted); OK writes all three, Cancel puts back the lists the node had when the window
-// opened. Fields and methods dragged from an inspector can be dropped into the lists.
+// them (pressed there too) writes that editor's lines into the node and tells the owner
+// (WM_OBJECTCHANGED, posted); OK writes all three, Cancel puts back the lists the node had
+// when the window opened. Fields and methods dragged from an inspector can be dropped into
+// the lists.
 //
 // It does not own the node. Whoever deletes a conditional node must first call
 // closeStatementEditorsFor(node): its editors then close, and a WM_OBJECTCHANGED still
 // queued for it is dropped.
 
 #include "platform/TStringList.h"
+#include "platform/qt/PressedKeys.h"
 #include "widgets/CodeEditor.h"
 
 #include <QDialog>
@@ -76,6 +78,7 @@ private:
 
     TConditionalObject *m_conditionalObject; // not owned; null once deleted
     QPointer<QWidget> m_owner;
+    PressedKeys m_pressedKeys[3]; // of memIfStatement, memTrueStatement, memFalseStatement
     TStringList savedCondition;
     TStringList savedTrueStatements;
     TStringList savedFalseStatements;

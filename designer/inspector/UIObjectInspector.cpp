@@ -529,9 +529,10 @@ bool TfrmObjectInspector::filterGridMouse(QEvent *event)
         const bool draggable = dynamic_cast<TConnector *>(m_inspectedObject)
             || dynamic_cast<TBusinessObject *>(m_inspectedObject);
         m_pressPoint.reset();
+        const QPoint at = press->position().toPoint();
         if (press->button() == Qt::LeftButton && m_mousePressEnabled && draggable
-            && press->position().x() < PropertyGrid::NameColumnWidth)
-            m_pressPoint = press->position().toPoint();
+            && at.x() < rmInspector1->splitPosition() && !rmInspector1->onSplit(at))
+            m_pressPoint = at;
         return false;
     }
     case QEvent::MouseMove: {

@@ -1,15 +1,21 @@
 #include "widgets/PropertyGrid.h"
 
+#include "tests/support/RowName.h"
+#include "tests/support/qt/BoxClosedByEnter.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -172,6 +178,63 @@ TEST_F(ShownPropertyGrid, KeyPressHandlerDropsOrReplacesKeysAndReleaseFollowsEve
     grid->commitEditor();
     EXPECT_EQ(name->value(), "ab");
 }
+
+// Keys travel through the window to the editor that has the focus, as a person's do; only the
+// releases of keys pressed in the editor are reported.
+struct KeySequenceCase {
+    const char *name;
+    std::function<void(QWidget &window, QLineEdit &editor, QLineEdit &other)> keys;
+    std::vector<std::string> reported; // the editor's text at each reported release
+};
+
+void PrintTo(const KeySequenceCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class KeySequence : public ShownPropertyGrid, public testing::WithParamInterface<KeySequenceCase>
+{
+};
+
+TEST_P(KeySequence, ReportsTheReleasesOfKeysPressedInTheEditor)
+{
+    PropertyItem *name = grid->addRow("Object Name", PropertyKind::String, "");
+    std::vector<std::string> reported;
+    QObject::connect(grid, &PropertyGrid::editorKeyRelease, grid,
+        [&](PropertyItem *, QKeyEvent *) { reported.push_back(grid->editorText()); });
+    grid->setCurrentRow(name);
+    ASSERT_NE(lineEditor(), nullptr);
+    lineEditor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineEditor()->hasFocus(); }, 1000));
+
+    GetParam().keys(window, *lineEditor(), *other);
+
+    EXPECT_EQ(reported, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KeySequence,
+    testing::Values(KeySequenceCase { "OwnKeys",
+                        [](QWidget &window, QLineEdit &, QLineEdit &) {
+                            QTest::keyClick(window.windowHandle(), 'a');
+                            QTest::keyClick(window.windowHandle(), 'b');
+                        },
+                        { "a", "ab" } },
+        KeySequenceCase { "EnterThatClosedABox",
+            [](QWidget &window, QLineEdit &, QLineEdit &) {
+                QTest::keyClick(window.windowHandle(), 'a');
+                EXPECT_TRUE(closeBoxWithEnter(window));
+                QTest::keyClick(window.windowHandle(), 'b');
+            },
+            { "a", "ab" } },
+        KeySequenceCase { "KeyHeldWhileTheFocusWasAway",
+            [](QWidget &window, QLineEdit &editor, QLineEdit &other) {
+                QTest::keyPress(window.windowHandle(), 'a');
+                other.setFocus();
+                editor.setFocus();
+                QTest::keyRelease(window.windowHandle(), 'a');
+            },
+            {} }),
+    rowName);
 
 TEST_F(ShownPropertyGrid, CharacterRuleHoldsForPastedText)
 {
@@ -368,6 +431,159 @@ TEST_F(ShownPropertyGrid, ClickOnARowOpensItsEditorWithTheFocus)
     ASSERT_NE(lineEditor(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return lineEditor()->hasFocus(); }, 1000));
 }
+
+// The split between names and values follows a drag that starts on it, within bounds that
+// leave both columns some room; the row under the press is not chosen.
+struct SplitDragCase {
+    const char *name;
+    std::function<int(const PropertyGrid &)> to;
+    std::function<int(const PropertyGrid &)> split;
+};
+
+void PrintTo(const SplitDragCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SplitDrag : public ShownPropertyGrid, public testing::WithParamInterface<SplitDragCase>
+{
+};
+
+TEST_P(SplitDrag, MovesTheSplit)
+{
+    grid->addRow("Object Name", PropertyKind::String, "Order");
+    ASSERT_EQ(grid->splitPosition(), PropertyGrid::NameColumnWidth);
+    const int y = grid->visualItemRect(grid->row("Object Name")).center().y();
+    const int to = GetParam().to(*grid);
+
+    QTest::mousePress(
+        grid->viewport(), Qt::LeftButton, {}, QPoint(PropertyGrid::NameColumnWidth + 2, y));
+    QTest::mouseMove(grid->viewport(), QPoint(to, y));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(to, y));
+
+    EXPECT_EQ(grid->splitPosition(), GetParam().split(*grid));
+    // The values take the rest of the width, no more: no scroll bar appears.
+    EXPECT_EQ(grid->header()->sectionSize(1), grid->viewport()->width() - grid->splitPosition());
+    EXPECT_EQ(grid->currentRow(), nullptr);
+    EXPECT_EQ(grid->editor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SplitDrag,
+    testing::Values(SplitDragCase { "RightWidensTheNames", [](const PropertyGrid &) { return 200; },
+                        [](const PropertyGrid &) { return 200; } },
+        SplitDragCase { "LeftNarrowsTheNames", [](const PropertyGrid &) { return 70; },
+            [](const PropertyGrid &) { return 70; } },
+        SplitDragCase { "PastTheRightEdgeLeavesTheValuesRoom",
+            [](const PropertyGrid &grid) { return grid.viewport()->width() + 40; },
+            [](const PropertyGrid &grid) {
+                return grid.viewport()->width() - PropertyGrid::MinColumnWidth;
+            } },
+        SplitDragCase { "PastTheLeftEdgeLeavesTheNamesRoom",
+            [](const PropertyGrid &) { return -40; },
+            [](const PropertyGrid &) { return PropertyGrid::MinColumnWidth; } }),
+    rowName);
+
+TEST_F(ShownPropertyGrid, MouseOverTheSplitShowsTheSplitCursor)
+{
+    grid->addRow("Object Name", PropertyKind::String, "Order");
+    const int y = grid->visualItemRect(grid->row("Object Name")).center().y();
+    QTest::mouseMove(grid->viewport(), QPoint(PropertyGrid::NameColumnWidth - 1, y));
+    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseMove(grid->viewport(), QPoint(40, y));
+    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A name or value drawn cut short shows its whole text as a tooltip, in its cell or in the open
+// editor; a hidden value shows only its characters.
+struct CutTextCase {
+    const char *name;
+    const char *path; // added under "Fields"
+    PropertyKind kind;
+    const char *value;
+    bool hidden;
+    int split; // where the split is dragged first; 0 leaves it
+    std::function<QWidget *(PropertyGrid &, PropertyItem &, QPoint &)> target;
+    const char *tip; // empty: none
+};
+
+QWidget *nameCell(PropertyGrid &grid, PropertyItem &row, QPoint &at)
+{
+    at = QPoint(grid.splitPosition() - 10, grid.visualItemRect(&row).center().y());
+    return grid.viewport();
+}
+
+QWidget *valueCell(PropertyGrid &grid, PropertyItem &row, QPoint &at)
+{
+    at = QPoint(grid.splitPosition() + 10, grid.visualItemRect(&row).center().y());
+    return grid.viewport();
+}
+
+QWidget *openEditor(PropertyGrid &grid, PropertyItem &row, QPoint &at)
+{
+    grid.setCurrentRow(&row);
+    QWidget *editor = grid.editor();
+    if (auto *text = editor->findChild<QLabel *>())
+        editor = text;
+    at = editor->rect().center();
+    return editor;
+}
+
+const char *const LongName = "SQL@Customer.Address.Street";
+const char *const LongValue = "a value far too long for the value column of an inspector";
+
+void PrintTo(const CutTextCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class CutText : public ShownPropertyGrid, public testing::WithParamInterface<CutTextCase>
+{
+};
+
+TEST_P(CutText, ShowsItsWholeTextAsATooltip)
+{
+    const CutTextCase &test = GetParam();
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    grid->addRow("Fields", PropertyKind::Complex, "<Fields>");
+    PropertyItem *row = grid->addRow(std::string("Fields^") + test.path, test.kind, test.value);
+    ASSERT_NE(row, nullptr);
+    if (test.hidden)
+        row->setPasswordChar('*');
+    grid->expandAll();
+    if (test.split != 0)
+        grid->header()->resizeSection(0, test.split);
+    QPoint at;
+    QWidget *target = test.target(*grid, *row, at);
+
+    QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QLatin1String(test.tip));
+}
+
+INSTANTIATE_TEST_SUITE_P(, CutText,
+    testing::Values(CutTextCase { "LongName", LongName, PropertyKind::String, "", false, 0,
+                        nameCell, LongName },
+        CutTextCase { "ShortName", "Id", PropertyKind::String, "", false, 0, nameCell, "" },
+        CutTextCase { "LongNameAfterTheSplitMovedRight", LongName, PropertyKind::String, "", false,
+            280, nameCell, "" },
+        CutTextCase {
+            "LongValue", "Id", PropertyKind::String, LongValue, false, 0, valueCell, LongValue },
+        CutTextCase { "ShortValue", "Id", PropertyKind::String, "7", false, 0, valueCell, "" },
+        CutTextCase { "HiddenValueShowsItsCharacters", "Id", PropertyKind::String,
+            "secret-secret-secret-secret-secret", true, 0, valueCell,
+            "**********************************" },
+        CutTextCase { "LongValueInItsEditor", "Id", PropertyKind::String, LongValue, false, 0,
+            openEditor, LongValue },
+        CutTextCase {
+            "ShortValueInItsEditor", "Id", PropertyKind::String, "7", false, 0, openEditor, "" },
+        CutTextCase { "HiddenValueInItsEditor", "Id", PropertyKind::String,
+            "secret-secret-secret-secret-secret", true, 0, openEditor,
+            "**********************************" },
+        CutTextCase { "LongTextBesideTheButton", "Id", PropertyKind::Complex, LongValue, false, 0,
+            openEditor, LongValue }),
+    rowName);
 
 TEST(PropertyGrid, PicturesComeFromTheImageList)
 {

@@ -2,7 +2,8 @@
 
 // An object inspector opened for a test, as the transaction editor opens one: its owner keeps
 // the window messages it is sent, its socket is the main window's, pointed at a scripted
-// server, and the script regenerations and statement editors it asks for are counted. Also
+// server, and the script regenerations and statement editors it asks for are counted (a test
+// may show boxes while the script regenerates, as the script's generation does). Also
 // the model objects most tests inspect: a business object, a connector and a transformer.
 
 #include "designer/inspector/UIObjectInspector.h"
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,7 +133,11 @@ protected:
     {
         InspectorServices services;
         services.socket = &main->ClientSocket1();
-        services.regenerateScript = [this] { ++regenerations; };
+        services.regenerateScript = [this] {
+            ++regenerations;
+            if (whileRegenerating)
+                whileRegenerating();
+        };
         services.openStatementEditor
             = [this](TConditionalObject &node) { statementEditors.push_back(&node); };
         inspector = new TfrmObjectInspector(&owner, object, services);
@@ -163,5 +169,6 @@ protected:
     InspectorOwner owner;
     QPointer<TfrmObjectInspector> inspector;
     int regenerations = 0;
+    std::function<void()> whileRegenerating; // what the script's generation shows, if anything
     std::vector<TConditionalObject *> statementEditors;
 };

@@ -10,6 +10,8 @@
 #include "model/Objservletmethod.h"
 #include "tests/designer/DesignerFixture.h"
 #include "tests/designer/MessageRecorder.h"
+#include "tests/support/RowName.h"
+#include "tests/support/qt/BoxClosedByEnter.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -200,6 +202,68 @@ TEST_F(StatementEditorTest, CloseBoxKeepsTheNodeAsItIsAndSaysNothing)
     EXPECT_EQ(textsOf(node->getFalseStatements()), (Texts { "z" }));
     EXPECT_TRUE(recorder.messages().empty());
 }
+
+// While the script viewer is open every change of the node brings the script's boxes, and a
+// person answers each with Enter: its press closes the box, its release lands in the list
+// that has the focus again. Only the typed key is an edit; the boxes come once.
+struct AnsweredBoxRow {
+    const char *name;
+    CodeEditor *TfrmStatementEditor::*list;
+    TStringList &(*nodeList)(TConditionalObject &);
+    Texts typed; // the node's list after "z" typed at its end
+};
+
+void PrintTo(const AnsweredBoxRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class AnsweredBoxTest : public StatementEditorTest,
+                        public testing::WithParamInterface<AnsweredBoxRow>
+{
+};
+
+TEST_P(AnsweredBoxTest, ReleaseOfTheEnterThatClosedABoxIsNoEdit)
+{
+    CodeEditor *list = editor->*GetParam().list;
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    list->setFocus();
+    list->moveCursor(QTextCursor::End);
+    int boxes = 0;
+    recorder.onMessage([&](const RecordedMessage &message) {
+        // A run of boxes stops after a few, so a fault shows as a count, not as a hang.
+        if (message.message == WM_OBJECTCHANGED && ++boxes <= 3) {
+            EXPECT_TRUE(closeBoxWithEnter(*editor));
+        }
+    });
+
+    QTest::keyClick(editor->windowHandle(), 'z');
+    std::size_t seen = 0;
+    do {
+        seen = recorder.messages().size();
+        QCoreApplication::sendPostedEvents();
+    } while (recorder.messages().size() != seen);
+
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(recorder.messages(),
+        (std::vector<RecordedMessage> { { WM_OBJECTCHANGED, 1, node.get() } }));
+    EXPECT_EQ(textsOf(GetParam().nodeList(*node)), GetParam().typed);
+}
+
+const AnsweredBoxRow answeredBoxRows[] = {
+    { "Condition", &TfrmStatementEditor::memIfStatement,
+        [](TConditionalObject &node) -> TStringList & { return node.getCondition(); },
+        { "if az" } },
+    { "TrueStatements", &TfrmStatementEditor::memTrueStatement,
+        [](TConditionalObject &node) -> TStringList & { return node.getTrueStatements(); },
+        { "xz" } },
+    { "FalseStatements", &TfrmStatementEditor::memFalseStatement,
+        [](TConditionalObject &node) -> TStringList & { return node.getFalseStatements(); },
+        { "z" } },
+};
+
+INSTANTIATE_TEST_SUITE_P(, AnsweredBoxTest, testing::ValuesIn(answeredBoxRows), rowName);
 
 TEST_F(StatementEditorTest, DeletedNodeClosesItsEditorsAndDropsWhatWasQueued)
 {

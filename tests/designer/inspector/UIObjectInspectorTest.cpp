@@ -7,6 +7,7 @@
 #include "model/OBJTransaction.h"
 #include "tests/designer/Screenshots.h"
 #include "tests/support/RowName.h"
+#include "tests/support/qt/BoxClosedByEnter.h"
 #include "widgets/PropertyGrid.h"
 
 #include <QApplication>
@@ -108,6 +109,87 @@ TEST_F(ObjectInspector, FieldValueTakesEveryKeyButADoubleQuote)
     QApplication::clipboard()->setText(QStringLiteral("\"quoted\""));
     editor->paste();
     EXPECT_EQ(node->getFields().findByName("B")->getValue(), "xy");
+}
+
+// Keys come through the inspector's window to the row editor that has the focus, as a
+// person's do.
+class KeysThroughTheWindow : public ObjectInspector
+{
+protected:
+    QLineEdit *focusRow(const char *path)
+    {
+        inspector->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(inspector));
+        QLineEdit *editor = editRow(path);
+        if (editor)
+            editor->setFocus();
+        return editor;
+    }
+};
+
+// A box answered with Enter while a row is being edited: its press closes the box, its
+// release lands in the row, and that release is no key of the row's.
+struct RowUnderABoxCase {
+    const char *name;
+    const char *path;
+    InspectorOwner::Record typed; // what the owner is told last for "z" typed in the row
+};
+
+void PrintTo(const RowUnderABoxCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RowUnderABoxTest : public KeysThroughTheWindow,
+                         public testing::WithParamInterface<RowUnderABoxCase>
+{
+};
+
+TEST_P(RowUnderABoxTest, ReleaseOfTheEnterThatClosedABoxIsNoKeyOfTheRow)
+{
+    auto node = businessObject();
+    open(node.get());
+    QLineEdit *editor = focusRow(GetParam().path);
+    ASSERT_NE(editor, nullptr);
+    editor->end(false);
+    QTest::keyClick(inspector->windowHandle(), 'z');
+    ASSERT_FALSE(owner.records.empty());
+    EXPECT_EQ(owner.records.back(), GetParam().typed);
+    const std::vector<InspectorOwner::Record> told = owner.records;
+    const int regenerated = regenerations;
+
+    ASSERT_TRUE(closeBoxWithEnter(*inspector));
+
+    EXPECT_EQ(owner.records, told);
+    EXPECT_EQ(regenerations, regenerated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowUnderABoxTest,
+    testing::Values(
+        RowUnderABoxCase { "ObjectName", "^Object Name", { WM_RENAMEOBJECT, "BusinessObject1z" } },
+        RowUnderABoxCase { "FieldValue", "^Fields^B", { WM_RECOLORBINDINGS, "" } }),
+    rowName);
+
+// While the script viewer is open every field value typed regenerates the script, whose boxes
+// a person answers with Enter: they come once for the key, not again for each answer.
+TEST_F(KeysThroughTheWindow, BoxesAnsweredWithEnterComeOncePerKey)
+{
+    auto node = businessObject();
+    open(node.get());
+    whileRegenerating = [this] {
+        // A run of boxes stops after a few, so a fault shows as a count, not as a hang.
+        if (regenerations <= 3) {
+            EXPECT_TRUE(closeBoxWithEnter(*inspector));
+        }
+    };
+    QLineEdit *editor = focusRow("^Fields^B");
+    ASSERT_NE(editor, nullptr);
+
+    QTest::keyClick(inspector->windowHandle(), 'z');
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(regenerations, 1);
+    EXPECT_EQ(node->getFields().findByName("B")->getValue(), "z");
 }
 
 TEST_F(ObjectInspector, ChoosingAConnectorCopiesTheEntryAndKeepsTheNodesCode)

@@ -13,6 +13,7 @@
 #include "tests/designer/MessageRecorder.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/qt/BoxClosedByEnter.h"
 #include "tests/widgets/ScopedCodeEditorOptions.h"
 #include "widgets/CodeEditor.h"
 #include "widgets/CodeEditorGutter.h"
@@ -145,6 +146,28 @@ TEST_F(CommandScriptViewerTest, TypedValueIsReadBackIntoTheField)
     EXPECT_EQ(recorder->messages(),
         (std::vector<RecordedMessage> {
             { WM_SCRIPTLINEEDITED, 0, &field("BO.A") }, { WM_RECOLORBINDINGS, 0, nullptr } }));
+}
+
+// Boxes come with every regeneration while the viewer is open. The release of the Enter that
+// answered one lands in the viewer: it edits nothing and tells nobody.
+TEST_F(CommandScriptViewerTest, ReleaseOfTheEnterThatClosedABoxEditsNothing)
+{
+    TfrmCommandScriptViewer *viewer = openViewer(*order);
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    viewer->DCMemo1->setFocus();
+    putCaret(*viewer, FieldALine, 16);
+    QTest::keyClick(viewer->windowHandle(), '8');
+    ASSERT_EQ(field("BO.A").getValue(), "78");
+    recorder->clear();
+
+    ASSERT_TRUE(closeBoxWithEnter(*viewer));
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(
+        viewer->DCMemo1->lineTexts().at(FieldALine), QString::fromStdString(Ten + "A = \"78\""));
+    EXPECT_EQ(field("BO.A").getValue(), "78");
+    EXPECT_TRUE(recorder->messages().empty());
 }
 
 TEST_F(CommandScriptViewerTest, UndoTakesTheFieldBackToItsValue)
