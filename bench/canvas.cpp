@@ -4,8 +4,8 @@
 // label, and one per line). Dragging: one panel holding 50 links is moved across 100
 // positions (its lines following each step), against two references: moving one plain widget
 // among blank plain "lines" (the bare one), and the fair one, a plain widget among plain
-// panels under one plain widget painting the same 1,000 lines in their white boxes, 50 of
-// them following it at each step.
+// panels under one plain widget painting the same 1,000 lines (the strokes only, the panels
+// showing around them), 50 of them following it at each step.
 // All are shown on the offscreen platform. Prints the best time of each over alternating
 // rounds and the ratio of the canvas to its reference; the goals are at most 2 for the
 // opening and 3 per drag step against the fair reference.
@@ -50,9 +50,9 @@ double millisecondsOf(const std::function<void()> &run)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The fair reference's lines: one plain widget over the panels paints every line in its white
-// box, each between two panels' facing sides; the lines of a moved panel are placed again
-// (their old and new boxes repainted) when asked.
+// The fair reference's lines: one plain widget over the panels paints every line's stroke,
+// each between two panels' facing sides; the lines of a moved panel are placed again (their
+// old and new boxes repainted) when asked.
 class PlainLines : public QWidget
 {
 public:
@@ -86,10 +86,8 @@ protected:
         QPainter painter(this);
         painter.setPen(QPen(QColor(0, 0, 128), 2));
         for (const Line &line : m_lines) {
-            if (!event->region().intersects(line.box))
-                continue;
-            painter.fillRect(line.box, Qt::white);
-            painter.drawLine(line.p1, line.p2);
+            if (event->region().intersects(line.box))
+                painter.drawLine(line.p1, line.p2);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "designer/editor/EditorCanvas.h"
 
+#include "designer/editor/qevConnection.h"
+
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -39,13 +41,26 @@ void EditorCanvas::clearRubber()
     update();
 }
 
+namespace
+{
+
+// A line takes a point only where it paints (Qt routes the mouse to a line the same way).
+bool takesPoint(const QWidget &control, QPoint point)
+{
+    if (!control.geometry().contains(point))
+        return false;
+    const auto *line = qobject_cast<const TqevConnector *>(&control);
+    return !line || line->takesMouseAt(point - line->pos());
+}
+
+} // namespace
+
 QWidget *EditorCanvas::controlAtPos(QPoint point) const
 {
     const QObjectList &children = this->children();
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
         auto *widget = qobject_cast<QWidget *>(*child);
-        if (widget && !widget->isHidden() && !widget->isWindow()
-            && widget->geometry().contains(point))
+        if (widget && !widget->isHidden() && !widget->isWindow() && takesPoint(*widget, point))
             return widget;
     }
     return nullptr;

@@ -24,6 +24,7 @@ public:
     void clearRubber();
 
     // The direct child at point, topmost first, disabled ones included; null on empty canvas.
+    // A line counts only where it takes the mouse.
     QWidget *controlAtPos(QPoint point) const;
 
     // Names the child control and keeps the name while the control lives, so that whether a

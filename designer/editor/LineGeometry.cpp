@@ -1,5 +1,7 @@
 #include "designer/editor/LineGeometry.h"
 
+#include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -273,4 +275,74 @@ QPoint captionOrigin(QPoint s, QPoint e, int textWidth, int textHeight)
     return { mx - nearest(std::cos(radians) * textWidth / 2)
             - nearest(std::sin(radians) * textHeight),
         my + nearest(std::sin(radians) * textWidth / 2) - nearest(std::cos(radians) * textHeight) };
+}
+
+namespace
+{
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    QPointF ab = b - a;
+    double squared = QPointF::dotProduct(ab, ab);
+    double t = squared == 0 ? 0 : std::clamp(QPointF::dotProduct(p - a, ab) / squared, 0.0, 1.0);
+    QPointF nearestPoint = a + t * ab;
+    return std::hypot(p.x() - nearestPoint.x(), p.y() - nearestPoint.y());
+}
+
+bool drawsStroke(TqevLineStyle style, QPoint s, QPoint e, int w)
+{
+    int length = std::max(std::abs(e.x() - s.x()), std::abs(e.y() - s.y()));
+    return length > 0 && length >= dashPattern(style).reach * w;
+}
+
+// A filled head is drawn with a pen one pixel wide around its polygon, an open one as two
+// strokes of the line's width, an oval as a dot of the head's size.
+bool arrowHit(TqevArrowStyle style, QPoint tip, QPoint other, int size, int lineWidth, QPoint point,
+    double tolerance)
+{
+    QPolygon points = arrowPolygon(style, tip, other, size);
+    if (points.isEmpty())
+        return false;
+    if (style == TqevArrowStyle::asOvalArrow)
+        return distanceToSegment(point, points.first(), points.first()) <= size / 2.0 + tolerance;
+    bool open = style == TqevArrowStyle::asOpenArrow;
+    if (!open && points.containsPoint(point, Qt::OddEvenFill))
+        return true;
+    double reach = (open ? lineWidth / 2.0 : 0.5) + tolerance;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (open && i + 1 == points.size())
+            break;
+        if (distanceToSegment(point, points[i], points[(i + 1) % points.size()]) <= reach)
+            return true;
+    }
+    return false;
+}
+
+bool captionHit(const LineShape &shape, QPoint point, int tolerance)
+{
+    int textHeight = shape.caption.height() + shape.lineWidth + 2;
+    QPoint origin = captionOrigin(shape.begin, shape.end, shape.caption.width(), textHeight);
+    QTransform turn;
+    turn.translate(origin.x(), origin.y());
+    turn.rotate(-captionAngle(shape.begin, shape.end));
+    QPointF onText = turn.inverted().map(QPointF(point));
+    return QRectF(0, 0, shape.caption.width(), shape.caption.height())
+        .adjusted(-tolerance, -tolerance, tolerance, tolerance)
+        .contains(onText);
+}
+
+} // namespace
+
+bool lineHit(const LineShape &shape, QPoint point, int tolerance)
+{
+    if (drawsStroke(shape.style, shape.begin, shape.end, shape.lineWidth)
+        && distanceToSegment(point, shape.begin, shape.end) <= shape.lineWidth / 2.0 + tolerance)
+        return true;
+    const ArrowSettings &arrows = shape.arrows;
+    if (arrowHit(arrows.beginStyle, shape.begin, shape.end, arrows.beginSize, shape.lineWidth,
+            point, tolerance)
+        || arrowHit(arrows.endStyle, shape.end, shape.begin, arrows.endSize, shape.lineWidth, point,
+            tolerance))
+        return true;
+    return !shape.caption.isEmpty() && captionHit(shape, point, tolerance);
 }

@@ -2,12 +2,14 @@
 
 // The geometry of a connector line, as plain functions of rectangles and points in the
 // canvas's coordinates: where a line attaches to a control, which attach point an automatic
-// end takes. The line control paints on top of these; tests check them as numbers.
+// end takes, what it draws and where it takes the mouse. The line control paints on top of
+// these; tests check them as numbers.
 
 #include <QPoint>
 #include <QRect>
 
 #include <QPolygon>
+#include <QSize>
 
 #include <array>
 #include <vector>
@@ -107,3 +109,20 @@ QPolygon arrowPolygon(TqevArrowStyle style, QPoint tip, QPoint other, int size);
 // segment s to e, and the angle (0 to 359 degrees, counter-clockwise) it is turned by.
 int captionAngle(QPoint s, QPoint e);
 QPoint captionOrigin(QPoint s, QPoint e, int textWidth, int textHeight);
+
+// What a line draws, in its own coordinates: the stroke from begin to end in its style and
+// width, the arrow heads at either end, and the caption, given by the caption's text width
+// and the font's height (empty when there is no caption).
+struct LineShape {
+    QPoint begin;
+    QPoint end;
+    TqevLineStyle style = TqevLineStyle::lsSolid;
+    int lineWidth = 1;
+    ArrowSettings arrows;
+    QSize caption;
+};
+
+// Whether a line takes the mouse at point: on what it draws (stroke, arrow heads, caption) or
+// within tolerance pixels of it; a dotted stroke counts whole, a line that draws nothing takes
+// nothing.
+bool lineHit(const LineShape &shape, QPoint point, int tolerance);

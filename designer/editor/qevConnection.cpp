@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -37,6 +38,107 @@ protected:
     }
 };
 
+// Hands a line the mouse where it paints. Qt routes no mouse event to a line, so a press
+// anywhere reaches the control below it; a press, double click or popup request at a point
+// that a line above that control takes goes to the line instead, and the moves and release
+// of that press follow it there.
+class LineMouseRouter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // What this filter sends on is no spontaneous event, and passes.
+        if (!event->spontaneous() || !watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return press(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return follow(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+        case QEvent::ContextMenu:
+            return popup(static_cast<QWidget *>(watched), static_cast<QContextMenuEvent *>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool press(QWidget *target, QMouseEvent *event)
+    {
+        if (!m_routing) {
+            m_line = lineAbove(target, event->globalPosition().toPoint());
+            m_routing = m_line != nullptr;
+            m_target = target;
+        }
+        return follow(target, event);
+    }
+
+    // The moves and release of a press a line took come to the control Qt gave the press to;
+    // a line freed meanwhile leaves them to no one. A release elsewhere (in a popup opened
+    // meanwhile) ends the press all the same.
+    bool follow(QWidget *receiver, QMouseEvent *event)
+    {
+        if (!m_routing)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+            m_routing = false;
+        if (receiver != m_target)
+            return false;
+        if (m_line) {
+            QMouseEvent routed(event->type(), m_line->mapFromGlobal(event->globalPosition()),
+                event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                event->pointingDevice());
+            QCoreApplication::sendEvent(m_line, &routed);
+        }
+        return true;
+    }
+
+    // A popup asked for from the keyboard belongs to the control with the focus.
+    bool popup(QWidget *target, QContextMenuEvent *event)
+    {
+        if (event->reason() != QContextMenuEvent::Mouse)
+            return false;
+        TqevConnector *line = lineAbove(target, event->globalPos());
+        if (!line)
+            return false;
+        QContextMenuEvent routed(event->reason(), line->mapFromGlobal(event->globalPos()),
+            event->globalPos(), event->modifiers());
+        QCoreApplication::sendEvent(line, &routed);
+        return true;
+    }
+
+    // The topmost line taking the point among the target's own children, then among the
+    // controls stacked above the target and above each of its parents, up to its window.
+    static TqevConnector *lineAbove(QWidget *target, QPoint global)
+    {
+        QWidget *reachedThrough = nullptr;
+        for (QWidget *level = target; level; level = level->parentWidget()) {
+            QPoint point = level->mapFromGlobal(global);
+            const QObjectList &children = level->children();
+            for (auto child = children.rbegin();
+                 child != children.rend() && *child != reachedThrough; ++child) {
+                auto *line = qobject_cast<TqevConnector *>(*child);
+                if (line && !line->isHidden() && line->geometry().contains(point)
+                    && line->takesMouseAt(point - line->pos()))
+                    return line;
+            }
+            if (level->isWindow())
+                break;
+            reachedThrough = level;
+        }
+        return nullptr;
+    }
+
+    QPointer<TqevConnector> m_line;
+    QPointer<QWidget> m_target;
+    bool m_routing = false; // a press taken by a line is held
+};
+
 void installControlMoveHook()
 {
     static QPointer<ControlMoveHook> hook;
@@ -44,6 +146,8 @@ void installControlMoveHook()
         return;
     hook = new ControlMoveHook(QCoreApplication::instance()); // owned by the application
     QCoreApplication::instance()->installEventFilter(hook);
+    auto *router = new LineMouseRouter(QCoreApplication::instance()); // owned likewise
+    QCoreApplication::instance()->installEventFilter(router);
 }
 
 } // namespace
@@ -76,6 +180,8 @@ TqevConnector::TqevConnector(QWidget *parent)
     : QWidget(parent)
 {
     resize(100, 100);
+    // The canvas, panels and lines below take the mouse wherever the line paints nothing.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     installControlMoveHook();
     TqevConnections::instance().Add(this);
 }
@@ -264,10 +370,8 @@ void TqevConnector::RecalcBounds()
         setGeometry(placed); // repaints what it changes
 }
 
-void TqevConnector::paintEvent(QPaintEvent *)
+LineShape TqevConnector::shape() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
     QRect own(0, 0, width(), height());
     auto ownPoint = [&own](TqevConnectPoint point, TqevConnectPoint forAuto) {
         return connectPoint(own, point == TqevConnectPoint::cpAuto ? forAuto : point);
@@ -277,6 +381,25 @@ void TqevConnector::paintEvent(QPaintEvent *)
     QPoint end
         = m_control2.isEmpty() ? ownPoint(m_connectTo2, TqevConnectPoint::cpLeft) : m_p2 - pos();
     pullFreeEnds(begin, end, m_control1.isEmpty(), m_control2.isEmpty(), m_lineWidth + margin());
+    QSize caption;
+    if (!m_caption.isEmpty())
+        caption = QSize(fontMetrics().horizontalAdvance(m_caption), fontMetrics().height());
+    return { begin, end, m_lineStyle, m_lineWidth, m_arrows.settings(), caption };
+}
+
+bool TqevConnector::takesMouseAt(QPoint point) const
+{
+    return rect().contains(point) && lineHit(shape(), point, MouseTolerance);
+}
+
+// Only the stroke, arrow heads and caption are painted; the rest of the rectangle shows what
+// lies below.
+void TqevConnector::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    LineShape drawn = shape();
+    QPoint begin = drawn.begin;
+    QPoint end = drawn.end;
 
     QPen pen(m_lineColor, m_lineWidth);
     if (m_lineWidth > 1) {

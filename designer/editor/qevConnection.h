@@ -4,8 +4,12 @@
 // begin, Control2 at its end), with optional arrow heads (TqevArrows), one of eight dash
 // styles and an optional caption along the line. It places and sizes itself over the line and
 // recomputes when a named control moves or changes size; when a named control is freed, the
-// name is emptied. It points to nothing it owns: Tag is the model object it was drawn for.
-// TqevConnections lists every live line, however many there are.
+// name is emptied. It paints only its stroke, arrow heads and caption, and takes the mouse
+// only on them (within MouseTolerance pixels): elsewhere in its rectangle the canvas, panels
+// and lines below show and take the mouse. Qt routes no mouse event to a line itself; the
+// unit's hook hands it the presses that hit it. It points to nothing it owns: Tag is the
+// model object it was drawn for. TqevConnections lists every live line, however many there
+// are.
 
 #include "designer/editor/LineGeometry.h"
 
@@ -49,6 +53,9 @@ class TqevConnector : public QWidget
     Q_OBJECT
 
 public:
+    // How far from what it paints, in pixels, a line still takes the mouse.
+    static constexpr int MouseTolerance = 3;
+
     explicit TqevConnector(QWidget *parent);
     ~TqevConnector() override;
 
@@ -83,6 +90,9 @@ public:
     void RecalcBounds();
     // True when widget is one of the controls the line follows.
     bool follows(const QWidget *widget) const;
+    // Whether the line takes the mouse at point (in its own coordinates): on what it paints,
+    // or within MouseTolerance pixels of it.
+    bool takesMouseAt(QPoint point) const;
 
 Q_SIGNALS:
     void contextMenuRequested(TqevConnector *line, const QPoint &globalPos);
@@ -93,6 +103,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // What the line paints now, in its own coordinates.
+    LineShape shape() const;
     QWidget *namedSibling(const QString &name, QPointer<QWidget> &cache);
     void watch(QWidget *control);
     int margin() const;

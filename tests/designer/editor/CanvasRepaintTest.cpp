@@ -3,6 +3,7 @@
 // that every panel and line reached it.
 
 #include "designer/shell/TransactionFile.h"
+#include "tests/designer/Screenshots.h"
 #include "tests/designer/editor/CanvasFixture.h"
 
 #include <QScreen>
@@ -50,6 +51,33 @@ TEST_F(CanvasRepaintTest, OpenedTabReachesTheScreenWithEveryPanelAndLine)
             << "body of " << panel->objectName().toStdString();
     TqevConnector *line = editor.connectorLines().front();
     EXPECT_EQ(canvasPixel(screen, (line->P1() + line->P2()) / 2), qRgb(192, 192, 192));
+}
+
+// A note dragged so that its line sweeps across a conditional and another line: what the
+// screen holds after the repaints of each step is what a full repaint draws, with no trace
+// of the line's earlier places.
+TEST_F(CanvasRepaintTest, LineSweptAcrossPanelsAndLinesLeavesNoTrace)
+{
+    NodePanel *conditional = createWith(TfrmObjectToolbar::Conditional, { 250, 200 }, { 400, 252 });
+    NodePanel *note = createWith(TfrmObjectToolbar::Text, { 20, 20 }, { 170, 72 });
+    NodePanel *object = createWith(TfrmObjectToolbar::BusinessObject, { 500, 300 }, { 650, 352 });
+    NodePanel *other = createWith(TfrmObjectToolbar::BusinessObject, { 500, 60 }, { 650, 112 });
+    ASSERT_TRUE(conditional && note && object && other);
+    link(note, object);
+    link(conditional, other);
+    onScreen(editor);
+    TqevConnector *line = editor.connectorLines().front();
+    bool crossed = false;
+
+    for (int step = 1; step <= 8; ++step) {
+        note->move(20, 20 + step * 25);
+        crossed = crossed || line->geometry().intersects(conditional->geometry());
+        QImage screen = onScreen(editor);
+        QImage drawn = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(screen.size(), drawn.size());
+        ASSERT_EQ(differingPixels(screen, drawn), 0) << "after step " << step;
+    }
+    EXPECT_TRUE(crossed) << "the line never lay over the conditional";
 }
 
 } // namespace

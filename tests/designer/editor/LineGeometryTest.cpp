@@ -195,4 +195,72 @@ TEST(Caption, LiesOverTheMiddleOfAHorizontalLine)
     EXPECT_EQ(captionAngle({ 0, 0 }, { 100, 100 }), 315);
 }
 
+// A horizontal line from (20, 50) to (220, 50), two pixels wide, arrow heads of 14 at both
+// ends, 3 pixels of tolerance: it takes the mouse up to 4 pixels from its axis and on its
+// heads, nowhere else in its rectangle.
+struct HitCase {
+    const char *name;
+    TqevArrowStyle arrows;
+    TqevLineStyle style;
+    QSize caption;
+    QPoint point;
+    bool hit;
+};
+
+class LineHit : public testing::TestWithParam<HitCase>
+{
+};
+
+TEST_P(LineHit, TakesTheMouseOnlyOnWhatItDraws)
+{
+    const HitCase &row = GetParam();
+    LineShape shape { { 20, 50 }, { 220, 50 }, row.style, 2, { row.arrows, row.arrows, 14, 14 },
+        row.caption };
+    EXPECT_EQ(lineHit(shape, row.point, 3), row.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LineHit,
+    testing::Values(HitCase { "OnTheStroke", TqevArrowStyle::asNoArrow, TqevLineStyle::lsSolid, {},
+                        { 120, 50 }, true },
+        HitCase { "WithinTheTolerance", TqevArrowStyle::asNoArrow, TqevLineStyle::lsSolid, {},
+            { 120, 54 }, true },
+        HitCase { "PastTheTolerance", TqevArrowStyle::asNoArrow, TqevLineStyle::lsSolid, {},
+            { 120, 55 }, false },
+        HitCase { "PastTheEnd", TqevArrowStyle::asNoArrow, TqevLineStyle::lsSolid, {}, { 225, 50 },
+            false },
+        HitCase { "BetweenTheDotsCountsAsTheLine", TqevArrowStyle::asNoArrow,
+            TqevLineStyle::lsSquareDot, {}, { 121, 51 }, true },
+        HitCase { "ArrowHeadIsWiderThanTheStroke", TqevArrowStyle::asArrow, TqevLineStyle::lsSolid,
+            {}, { 206, 57 }, true },
+        HitCase { "BesideTheArrowHead", TqevArrowStyle::asArrow, TqevLineStyle::lsSolid, {},
+            { 210, 59 }, false },
+        HitCase { "OvalHeadIsRound", TqevArrowStyle::asOvalArrow, TqevLineStyle::lsSolid, {},
+            { 27, 59 }, true },
+        HitCase { "CornerBesideTheOvalHead", TqevArrowStyle::asOvalArrow, TqevLineStyle::lsSolid,
+            {}, { 35, 60 }, false },
+        HitCase { "OpenHeadAlongItsStrokes", TqevArrowStyle::asOpenArrow, TqevLineStyle::lsSolid,
+            {}, { 33, 54 }, true },
+        HitCase { "CaptionAboveTheMiddle", TqevArrowStyle::asNoArrow, TqevLineStyle::lsSolid,
+            { 40, 13 }, { 110, 38 }, true },
+        HitCase { "AboveTheCaption", TqevArrowStyle::asNoArrow, TqevLineStyle::lsSolid, { 40, 13 },
+            { 110, 28 }, false }),
+    rowName);
+
+TEST(LineHitShapes, LineThatDrawsNothingTakesNothing)
+{
+    LineShape tooShort { { 0, 0 }, { 5, 0 }, TqevLineStyle::lsSquareDot, 2, {}, {} };
+    EXPECT_FALSE(lineHit(tooShort, { 2, 0 }, 3));
+    LineShape longer = tooShort;
+    longer.end = { 6, 0 };
+    EXPECT_TRUE(lineHit(longer, { 2, 0 }, 3));
+}
+
+TEST(LineHitShapes, DiagonalTakesItsCornersNot)
+{
+    LineShape diagonal { { 0, 0 }, { 200, 100 }, TqevLineStyle::lsSolid, 2, {}, {} };
+    EXPECT_TRUE(lineHit(diagonal, { 100, 50 }, 3));
+    EXPECT_FALSE(lineHit(diagonal, { 190, 10 }, 3));
+    EXPECT_FALSE(lineHit(diagonal, { 10, 90 }, 3));
+}
+
 } // namespace

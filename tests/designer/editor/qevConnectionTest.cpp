@@ -1,7 +1,13 @@
-// Connector lines on their own: following named siblings, letting go of freed ones, and
-// any number of lines alive.
+// Connector lines on their own: following named siblings, letting go of freed ones, any
+// number of lines alive, and the picture every dash style and arrow head draws; on the
+// editor's canvas, which presses a line takes and which reach what lies below it.
 
 #include "designer/editor/qevConnection.h"
+#include "tests/designer/Screenshots.h"
+#include "tests/designer/editor/CanvasFixture.h"
+#include "tests/support/RowName.h"
+
+#include <QMenu>
 
 #include <QTest>
 
@@ -94,5 +100,228 @@ TEST_F(ConnectorLineTest, LineNamingAControlMadeLaterFindsIt)
 
     EXPECT_EQ(joined->P2(), QPoint(75, 310));
 }
+
+// Every dash style with every arrow head at both ends, and the eight directions, drawn on a
+// white sheet; each line's rectangle stays clear of every other line.
+class LinePicture : public testing::Test
+{
+protected:
+    LinePicture()
+    {
+        sheet.resize(720, 740);
+        QPalette palette = sheet.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        sheet.setPalette(palette);
+        sheet.setAutoFillBackground(true);
+        sheet.show();
+        static_cast<void>(QTest::qWaitForWindowExposed(&sheet));
+    }
+
+    // An invisible two-pixel control for a line's end to name.
+    QString anchor(QPoint at)
+    {
+        auto *made = new QWidget(&sheet); // owned by the sheet
+        made->setObjectName(QStringLiteral("anchor%1").arg(++m_anchors));
+        made->setGeometry(QRect(at, QSize(2, 2)));
+        made->show();
+        return made->objectName();
+    }
+
+    TqevConnector *line(QPoint from, QPoint to, int width, TqevLineStyle style,
+        TqevArrowStyle begin, TqevArrowStyle end)
+    {
+        auto *made = new TqevConnector(&sheet); // owned by the sheet
+        made->setLineWidth(width);
+        made->setLineStyle(style);
+        made->setLineColor(QColor(0, 0, 128));
+        made->Arrows().setBeginSize(14);
+        made->Arrows().setEndSize(14);
+        made->Arrows().setBeginStyle(begin);
+        made->Arrows().setEndStyle(end);
+        made->setControl1(anchor(from));
+        made->setControl2(anchor(to));
+        made->show();
+        return made;
+    }
+
+    void drawEveryStyle()
+    {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                QPoint cell(column * 120, row * 80);
+                auto arrow = static_cast<TqevArrowStyle>(column);
+                line(cell + QPoint(10, 60), cell + QPoint(100, 15), 2,
+                    static_cast<TqevLineStyle>(row), arrow, arrow);
+            }
+        }
+        for (int direction = 0; direction < 8; ++direction) {
+            QPoint centre(45 + direction * 90, 690);
+            QPoint offsets[] = { { 35, 0 }, { 25, 25 }, { 0, 35 }, { -25, 25 }, { -35, 0 },
+                { -25, -25 }, { 0, -35 }, { 25, -25 } };
+            line(centre, centre + offsets[direction], 1 + direction % 3,
+                static_cast<TqevLineStyle>(direction), TqevArrowStyle::asOpenArrow,
+                direction % 2 ? TqevArrowStyle::asStealthArrow : TqevArrowStyle::asDiamondArrow);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QWidget sheet;
+
+private:
+    int m_anchors = 0;
+};
+
+TEST_F(LinePicture, EveryStyleAndArrowDrawsThePixelsItAlwaysDrew)
+{
+    drawEveryStyle();
+    QPixmap picture = sheet.grab();
+    keepScreenshot(picture, "connector-lines.png");
+    QImage drawn = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = QImage(QStringLiteral(EDITOR_TEST_PICTURES "/connector-lines.png"))
+                          .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << "reference picture missing";
+    ASSERT_EQ(drawn.size(), expected.size());
+    EXPECT_EQ(differingPixels(drawn, expected), 0);
+}
+
+// A note linked to a business object far below it, that line crossing another business
+// object and a connector -> conditional line made before it: the mouse as a user moves it,
+// through the window, so Qt picks the widget under the pointer.
+enum class Receiver { NoteLine, LineBelow, Panel, Canvas };
+enum class Gesture { Popup, DoubleClick, LinkDragEndingHere };
+enum class Spot { StrokeOverThePanel, BesideTheStrokeOverThePanel, LineBelow, EmptyCanvas };
+
+struct RoutingCase {
+    const char *name;
+    Gesture gesture;
+    Spot spot;
+    Receiver receiver;
+};
+
+class LineRouting : public CanvasFixture, public testing::WithParamInterface<RoutingCase>
+{
+protected:
+    LineRouting()
+    {
+        setConnectorCollection(std::make_unique<TConnectorCollection>());
+        ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
+        note = createWith(TfrmObjectToolbar::Text, { 20, 20 }, { 170, 72 });
+        below = createWith(TfrmObjectToolbar::BusinessObject, { 200, 150 }, { 350, 202 });
+        far = createWith(TfrmObjectToolbar::BusinessObject, { 500, 330 }, { 650, 382 });
+        conditional = createWith(TfrmObjectToolbar::Conditional, { 20, 300 }, { 170, 352 });
+        connector = createWith(TfrmObjectToolbar::Connector, { 600, 40 }, { 750, 92 });
+        link(connector, conditional);
+        link(note, far);
+    }
+
+    TqevConnector *lineOf(NodePanel *from, NodePanel *to) const
+    {
+        for (TqevConnector *line : editor.connectorLines())
+            if (line->Control1() == from->objectName() && line->Control2() == to->objectName())
+                return line;
+        return nullptr;
+    }
+
+    // The points, in the canvas's coordinates, on the note's line (from (170, 72) to (500, 330))
+    // and on the line below it (from (600, 92) to (170, 300)).
+    static QPoint spot(Spot spot)
+    {
+        switch (spot) {
+        case Spot::StrokeOverThePanel:
+            return { 300, 174 };
+        case Spot::BesideTheStrokeOverThePanel:
+            return { 220, 195 };
+        case Spot::LineBelow:
+            return { 250, 261 };
+        case Spot::EmptyCanvas:
+            break;
+        }
+        return { 450, 120 };
+    }
+
+    const void *expected(Receiver receiver) const
+    {
+        switch (receiver) {
+        case Receiver::NoteLine:
+            return lineOf(note, far)->Tag();
+        case Receiver::LineBelow:
+            return lineOf(connector, conditional)->Tag();
+        case Receiver::Panel:
+            return &below->node();
+        case Receiver::Canvas:
+            break;
+        }
+        return &transaction();
+    }
+
+    QWindow *window() const { return editor.windowHandle(); }
+    QPoint inWindow(QPoint onCanvas) const { return canvas()->mapTo(&editor, onCanvas); }
+
+    NodePanel *note = nullptr;
+    NodePanel *below = nullptr;
+    NodePanel *far = nullptr;
+    NodePanel *conditional = nullptr;
+    NodePanel *connector = nullptr;
+};
+
+TEST_P(LineRouting, ReachesWhatIsDrawnAtThePoint)
+{
+    ASSERT_TRUE(note && below && far && conditional && connector);
+    TqevConnector *noteLine = lineOf(note, far);
+    ASSERT_NE(noteLine, nullptr);
+    ASSERT_NE(lineOf(connector, conditional), nullptr);
+    ASSERT_EQ(noteLine->P1(), QPoint(170, 72));
+    ASSERT_EQ(noteLine->P2(), QPoint(500, 330));
+    QPoint point = spot(GetParam().spot);
+    ASSERT_TRUE(noteLine->geometry().contains(point)) << "the spot lies in the note line's box";
+    editor.ObjectPanelContextPopup(note);
+
+    QPoint at = inWindow(point);
+    const void *reached = nullptr;
+    switch (GetParam().gesture) {
+    case Gesture::Popup:
+        QTest::mouseClick(window(), Qt::RightButton, {}, at);
+        reached = editor.selectedObject();
+        break;
+    case Gesture::DoubleClick:
+        QTest::mouseDClick(window(), Qt::LeftButton, {}, at);
+        reached = editor.selectedObject();
+        break;
+    case Gesture::LinkDragEndingHere: {
+        std::size_t before = editor.connectorLines().size();
+        // The icon: the label beside it keeps presses to itself.
+        QPoint start = inWindow(far->pos() + QPoint(12, 30));
+        QTest::mousePress(window(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(window(), (start + at) / 2);
+        QTest::mouseMove(window(), at);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(editor.connectorLines().size(), before + 1) << "no link made";
+        TqevConnector *made = editor.connectorLines().back();
+        EXPECT_EQ(made->Control1(), far->objectName());
+        for (NodePanel *panel : panels())
+            if (panel->objectName() == made->Control2())
+                reached = &panel->node();
+        break;
+    }
+    }
+    editor.PopupMenu1->hide();
+
+    EXPECT_EQ(reached, expected(GetParam().receiver));
+}
+
+INSTANTIATE_TEST_SUITE_P(, LineRouting,
+    testing::Values(RoutingCase { "PopupOnTheStrokeIsTheLines", Gesture::Popup,
+                        Spot::StrokeOverThePanel, Receiver::NoteLine },
+        RoutingCase { "PopupBesideTheStrokeIsThePanels", Gesture::Popup,
+            Spot::BesideTheStrokeOverThePanel, Receiver::Panel },
+        RoutingCase {
+            "PopupOnALineBelowIsThatLines", Gesture::Popup, Spot::LineBelow, Receiver::LineBelow },
+        RoutingCase { "PopupOnTheEmptyCanvasIsTheCanvases", Gesture::Popup, Spot::EmptyCanvas,
+            Receiver::Canvas },
+        RoutingCase { "DoubleClickBesideTheStrokeIsThePanels", Gesture::DoubleClick,
+            Spot::BesideTheStrokeOverThePanel, Receiver::Panel },
+        RoutingCase { "LinkDragEndingBesideTheStrokeLinksThePanel", Gesture::LinkDragEndingHere,
+            Spot::BesideTheStrokeOverThePanel, Receiver::Panel }),
+    rowName);
 
 } // namespace
