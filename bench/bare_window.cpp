@@ -1,11 +1,11 @@
 // The reference of the canvas memory benchmark: a bare program showing one empty QMainWindow
-// of the editor's size; prints its resident memory (KB) once the window has been painted.
+// of the editor's size, measured from outside once it has painted and settled
+// (SettledProcess.h).
+
+#include "bench/SettledProcess.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMainWindow>
-
-#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -13,13 +13,5 @@ int main(int argc, char **argv)
     QMainWindow window;
     window.resize(1600, 1000);
     window.show();
-    QCoreApplication::processEvents();
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            std::printf("%ld\n", line.mid(6).trimmed().split(' ').first().toLong());
-    }
-    return 0;
+    return settleThenRunUntilReleased();
 }

@@ -11,6 +11,7 @@
 // opening and 3 per drag step against the fair reference.
 
 #include "bench/BigTransaction.h"
+#include "designer/shell/DesignerApplication.h"
 #include "designer/common/DesignerMessages.h"
 #include "designer/editor/NodePanel.h"
 #include "designer/shell/TransactionFile.h"
@@ -18,6 +19,7 @@
 #include "designer/editor/UITransactionEditor.h"
 #include "model/OBJTransaction.h"
 #include "platform/Clock.h"
+#include "platform/Prompter.h"
 #include "platform/qt/WindowMessage.h"
 
 #include <QApplication>
@@ -180,6 +182,9 @@ void report(const char *what, double canvas, double plain, const char *goal)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    setUpDesignerApplication(application);
+    // What a person would answer (reading a file shows five boxes) is answered at once, unseen.
+    installPrompter(nullptr);
     installClock(std::make_unique<ManualClock>(
         std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000))));
     QTemporaryDir folder;

@@ -97,7 +97,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     createTransactionsMenu();
     createOtherMenus();
     createStorage();
-    createHints();
     connectCommands();
 }
 
@@ -230,15 +229,6 @@ void TfrmMain::createStorage()
     FormStorage1->storeProperty(
         "ClientSocket1_Port", [&socket] { return std::to_string(socket.port()); },
         [&socket](const std::string &port) { restorePort(socket, port); });
-}
-
-// Hints are shown as rounded, pale yellow tips, as the designer has always shown them.
-void TfrmMain::createHints()
-{
-    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        application->setStyleSheet(
-            QStringLiteral("QToolTip { background-color: rgb(255, 255, 166); color: black;"
-                           " border: 1px solid gray; border-radius: 4px; font-family: Tahoma; }"));
 }
 
 void TfrmMain::connectCommands()

@@ -88,7 +88,6 @@ private:
     void createOtherMenus();
     void createSocket();
     void createStorage();
-    void createHints();
     void connectCommands();
 
     void fixHeight();

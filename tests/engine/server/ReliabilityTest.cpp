@@ -175,7 +175,7 @@ TEST(ReliabilityTest, ConnectionOverTheCapIsClosedWithoutReply)
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
-    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")), SocketMsg {});
+    EXPECT_EQ(exchangeOrBroken(engine.monitorPort, monitorRequest("List Models")), BrokenConnection);
     idle.clear();
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
     EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
@@ -258,7 +258,8 @@ TEST(ReliabilityTest, ConnectionWaitsForAWorkerWhenNoThreadCanStart)
     auto idle = openIdle(engine.designerPort, 1);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 1; }));
     SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
-    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models"), patient)
+    // A refused newcomer's connection is closed without a reply: a broken connection.
+    EXPECT_EQ(exchangeOrBroken(engine.designerPort, monitorRequest("List Models"), patient)
                   .value("sysModelName0"),
         "OrderEntry");
     ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 2; }));
@@ -448,7 +449,8 @@ TEST_P(ThreadShortageTest, NewcomerBeyondTheLastThreadIsServedOrRefusedNeverLeft
         << crowd.closedByEngine() << " closed, " << engine.server().openConnections() << " open";
     EXPECT_LE(threadsLeft, 0);
     SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
-    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models"), patient)
+    // A refused newcomer's connection is closed without a reply: a broken connection.
+    EXPECT_EQ(exchangeOrBroken(engine.designerPort, monitorRequest("List Models"), patient)
                   .value("sysModelName0"),
         row.modelListed);
     EXPECT_TRUE(eventually([&] { return journalHas(engine, row.journalKind); }));
