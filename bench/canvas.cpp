@@ -12,10 +12,10 @@
 
 #include "bench/BigTransaction.h"
 #include "designer/shell/DesignerApplication.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/editor/NodePanel.h"
 #include "designer/shell/TransactionFile.h"
-#include "designer/shell/TransactionHandover.h"
+#include "designer/common/TransactionHandover.h"
 #include "designer/editor/UITransactionEditor.h"
 #include "model/OBJTransaction.h"
 #include "platform/Clock.h"

@@ -44,6 +44,7 @@ public:
     void setWaits(SocketWaits waits) { m_waits = waits; }
     const SocketWaits &waits() const { return m_waits; }
     void setErrorHook(ErrorHook hook) { m_errorHook = std::move(hook); }
+    const ErrorHook &errorHook() const { return m_errorHook; }
 
     void open();
     void close();

@@ -80,10 +80,14 @@ std::unique_ptr<TConnectableObject> newNodeOfKind(NodeKind kind)
     return node;
 }
 
+bool isServletKind(NodeKind kind)
+{
+    return kind == NodeKind::Connector || kind == NodeKind::Transformer;
+}
+
 bool isServlet(const TConnectableObject &node)
 {
-    NodeKind kind = nodeKindOf(node).value_or(NodeKind::BusinessObject);
-    return kind == NodeKind::Connector || kind == NodeKind::Transformer;
+    return isServletKind(nodeKindOf(node).value_or(NodeKind::BusinessObject));
 }
 
 } // namespace
@@ -110,8 +114,8 @@ void EditorTabs::addTab(std::unique_ptr<TTransaction> transaction)
     if (transaction->getCode().empty()) {
         transaction->makeCode();
         std::vector<std::string> taken;
-        for (int i = 0; i < m_tabBar.count(); ++i)
-            taken.push_back(toStdString(m_tabBar.tabText(i)));
+        for (const auto &held : m_transactions)
+            taken.push_back(held->getName());
         transaction->setName(smallestFreeName("BusinessProcess", taken, NameCase::Exact));
     }
     QString name = toQString(transaction->getName());
@@ -183,15 +187,12 @@ TConnectableObject *EditorTabs::createNode(NodeKind kind)
     made->makeCode();
     made->setName(makeUniqueName(kind));
     TConnectableObject *node = made.get();
-    NodePanel *panel = createObjectPanel(*node);
-    if (isServlet(*node))
-        panel->setCaption(boldCaption(node->getServletDisplayName()));
-    if (!addNode(*currentTransaction(), std::move(made))) {
-        // The collection already holds the code and deleted the node: its panel goes too.
-        m_panels.erase(node);
-        delete panel;
+    // A collection that already holds the code refuses the node and deletes it.
+    if (!addNode(*currentTransaction(), std::move(made)))
         return nullptr;
-    }
+    // A new servlet's caption shows its display name.
+    createObjectPanel(
+        *node, kind, isServletKind(kind) ? node->getServletDisplayName() : node->getName());
     return node;
 }
 
@@ -220,15 +221,15 @@ QString EditorTabs::uniquePanelName(const std::string &nodeName) const
     }
 }
 
-NodePanel *EditorTabs::createObjectPanel(TConnectableObject &node)
+NodePanel *EditorTabs::createObjectPanel(
+    TConnectableObject &node, NodeKind kind, const std::string &caption)
 {
     auto *panel = new NodePanel(node, &m_canvas); // owned by the canvas
     m_canvas.nameControl(panel, uniquePanelName(node.getName()));
     RgbColor color = node.getColor();
     panel->setColor(toQColor(color));
     panel->setCaptionColor(toQColor(captionColor(color)));
-    panel->setCaption(boldCaption(node.getName()));
-    NodeKind kind = nodeKindOf(node).value_or(NodeKind::BusinessObject);
+    panel->setCaption(boldCaption(caption));
     panel->setIcon(nodeIcon(kind));
     panel->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_wiring.panel(panel);
@@ -277,7 +278,8 @@ void EditorTabs::freeCanvasControls()
 void EditorTabs::showNodePanels(TTransaction &transaction)
 {
     for (TConnectableObject *node : nodesInDrawingOrder(transaction)) {
-        NodePanel *panel = createObjectPanel(*node);
+        NodeKind kind = nodeKindOf(*node).value_or(NodeKind::BusinessObject);
+        NodePanel *panel = createObjectPanel(*node, kind, node->getName());
         placePanel(panel, node->getLeft(), node->getTop(), node->getWidth(), node->getHeight());
         dressPanel(panel, false);
         panel->show();

@@ -42,8 +42,9 @@ public:
     // The transaction of the selected tab; null while there is no tab.
     TTransaction *currentTransaction() const;
     int count() const { return static_cast<int>(m_transactions.size()); }
-    // A transaction without a code gets one and the smallest free "BusinessProcess" name;
-    // its tab is added and selected without counting as the user's selection.
+    // A transaction without a code gets one and the smallest "BusinessProcess" name no
+    // transaction of the tabs bears; its tab is added and selected without counting as the
+    // user's selection.
     void addTab(std::unique_ptr<TTransaction> transaction);
     // Whether a selection of the tab at index asks for another tab to be shown.
     bool selectionChangesTab(int index) const;
@@ -59,8 +60,9 @@ public:
     NodePanel *findObjectPanel(const TConnectableObject &node) const;
     // Whether panel is the one its node is shown on (not a panel on its way out).
     bool isMapped(const NodePanel &panel) const;
-    // Makes the node of kind in the current transaction with its panel, not shown yet; null
-    // (and a box) when its catalogue is empty, null when the transaction refused it.
+    // Makes the node of kind in the current transaction, then its panel, not shown yet; null
+    // (and a box) when its catalogue is empty, null (and no panel) when the transaction
+    // refused it.
     TConnectableObject *createNode(NodeKind kind);
     // The panel's place and size reach its node at once.
     void placePanel(NodePanel *panel, int left, int top, int width, int height);
@@ -80,7 +82,9 @@ public:
     void rebuildConnections();
 
 private:
-    NodePanel *createObjectPanel(TConnectableObject &node);
+    // The panel of node, of kind, with caption in bold, mapped and wired but not shown yet.
+    NodePanel *createObjectPanel(
+        TConnectableObject &node, NodeKind kind, const std::string &caption);
     QString uniquePanelName(const std::string &nodeName) const;
     std::string makeUniqueName(NodeKind kind) const;
     void showNodePanels(TTransaction &transaction);

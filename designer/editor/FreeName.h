@@ -1,8 +1,8 @@
 #pragma once
 
 // The default name rule of new transactions and nodes: prefix followed by the smallest whole
-// number n >= 1 such that no name in taken equals it. Tab names compare byte by byte; node
-// names compare ignoring the letter case of ASCII letters.
+// number n >= 1 such that no name in taken equals it. Transaction names compare byte by byte;
+// node names compare ignoring the letter case of ASCII letters.
 
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "designer/editor/PanelChildren.h"
 #include "designer/inspector/OpenInspectors.h"
 #include "designer/inspector/TfrmStatementEditor.h"
-#include "designer/shell/UIMain.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
 #include "model/OBJConnection.h"
@@ -15,15 +14,36 @@
 
 #include <QDropEvent>
 
-InspectorRelay::InspectorRelay(QWidget &editor, const EditorTabs &tabs, Callbacks callbacks)
+// Hands the events of the panels it is installed on to the relay.
+class InspectorRelay::PanelDragFilter : public QObject
+{
+public:
+    explicit PanelDragFilter(InspectorRelay &relay)
+        : m_relay(relay)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return m_relay.filterBusinessObjectDrag(watched, event);
+    }
+
+private:
+    InspectorRelay &m_relay;
+};
+
+InspectorRelay::InspectorRelay(
+    QWidget &editor, const EditorTabs &tabs, ClientSocket *socket, Callbacks callbacks)
     : m_editor(editor)
     , m_tabs(tabs)
+    , m_socket(socket)
     , m_callbacks(std::move(callbacks))
+    , m_dragFilter(std::make_unique<PanelDragFilter>(*this))
 {
     m_inspectors = std::make_unique<OpenInspectors>(&editor, [this] {
         InspectorServices services;
-        if (auto *main = qobject_cast<TfrmMain *>(m_editor.parentWidget()))
-            services.socket = &main->ClientSocket1();
+        services.socket = m_socket;
         services.regenerateScript = m_callbacks.regenerateScript;
         services.openStatementEditor = [this](TConditionalObject &node) {
             (new TfrmStatementEditor(&m_editor, &node))->show(); // frees itself when closed
@@ -66,6 +86,11 @@ bool InspectorRelay::drop(NodePanel *panel, const DragObject &drag)
     const auto &object = std::get<TConnectorObjectDragObject>(drag);
     appendToLabel(*panel, object.connectorObject->getName());
     return true;
+}
+
+void InspectorRelay::watchDrags(NodePanel &panel)
+{
+    panel.installEventFilter(m_dragFilter.get());
 }
 
 bool InspectorRelay::filterBusinessObjectDrag(QObject *watched, QEvent *event)

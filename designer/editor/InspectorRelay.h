@@ -4,13 +4,15 @@
 // windows belong to the editor), shows or opens the inspector of an object beside its panel,
 // drops an inspector that reported closing, closes the windows of an object that goes, and
 // takes drags from inspectors over business-object panels. It reads panels through the tabs
-// and never frees one; the editor hands it the drop and the script's regeneration.
+// and never frees one; the editor hands it the drop, the script's regeneration and the socket
+// the inspectors ask the server through.
 
 #include "designer/inspector/DragObjects.h"
 
 #include <functional>
 #include <memory>
 
+class ClientSocket;
 class EditorTabs;
 class NodePanel;
 class OpenInspectors;
@@ -28,7 +30,9 @@ public:
         std::function<void(NodePanel *, const DragObject &)> dropped;
     };
 
-    InspectorRelay(QWidget &editor, const EditorTabs &tabs, Callbacks callbacks);
+    // socket (the main window's; null: the inspectors ask no server) outlives the relay.
+    InspectorRelay(
+        QWidget &editor, const EditorTabs &tabs, ClientSocket *socket, Callbacks callbacks);
     ~InspectorRelay();
 
     OpenInspectors &openInspectors() const { return *m_inspectors; }
@@ -38,13 +42,19 @@ public:
     void objectGoing(TPersistentEx *object);
     // Binds a dropped connector object; true when something was bound and the label shows it.
     bool drop(NodePanel *panel, const DragObject &drag);
-    // Drag events over a business object's panel (or its label, which passes them on); true
-    // when the event was taken.
-    bool filterBusinessObjectDrag(QObject *watched, QEvent *event);
+    // The drags over panel (or its label, which passes them on) reach the relay from now on;
+    // those over a business object's panel are taken.
+    void watchDrags(NodePanel &panel);
 
 private:
+    class PanelDragFilter;
+    // Drag events over a business object's panel; true when the event was taken.
+    bool filterBusinessObjectDrag(QObject *watched, QEvent *event);
+
     QWidget &m_editor;
     const EditorTabs &m_tabs;
+    ClientSocket *m_socket; // not owned
     Callbacks m_callbacks;
     std::unique_ptr<OpenInspectors> m_inspectors;
+    std::unique_ptr<PanelDragFilter> m_dragFilter; // installed on every panel watched
 };

@@ -1,6 +1,6 @@
 #include "designer/editor/Knurlycontrol.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 
 #include <QMouseEvent>
 #include <QPainter>

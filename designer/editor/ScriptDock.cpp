@@ -61,8 +61,10 @@ void focusAsLeft(QWidget *form)
 
 } // namespace
 
-ScriptDock::ScriptDock(QMainWindow &window, std::function<void()> saveChoice)
+ScriptDock::ScriptDock(
+    QMainWindow &window, ShellServices services, std::function<void()> saveChoice)
     : m_window(window)
+    , m_services(std::move(services))
     , m_saveChoice(std::move(saveChoice))
 {
     window.setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
@@ -105,7 +107,7 @@ void ScriptDock::showScript(TTransaction &transaction, const TStringList &lines,
 {
     m_generatedScript = lines;
     m_scriptTransaction = &transaction;
-    TfrmCommandScriptViewer *viewer = getCommandScriptViewer(&m_window, &transaction);
+    TfrmCommandScriptViewer *viewer = getCommandScriptViewer(&m_window, &transaction, m_services);
     frmCommandScriptViewer() = viewer;
     viewer->loadScript(&transaction, lines);
     setViewer(viewer);

@@ -4,8 +4,10 @@
 // and the transaction it was made for (one of the tabs'), the viewer window (a QPointer: it
 // may close itself), the bottom dock Panel4 with the grip strip Panel5 and KnurlyControl1,
 // the grip's drag state and the "DockScriptViewer" choice. The editor window owns the
-// widgets; a caller must not delete them or hand the viewer to another dock.
+// widgets; a caller must not delete them or hand the viewer to another dock. The viewer it
+// makes gets what the main window lent the editor.
 
+#include "designer/common/ShellServices.h"
 #include "platform/TStringList.h"
 
 #include <QPoint>
@@ -24,7 +26,7 @@ class ScriptDock
 {
 public:
     // saveChoice writes the window's stored settings once the docking choice changed.
-    ScriptDock(QMainWindow &window, std::function<void()> saveChoice);
+    ScriptDock(QMainWindow &window, ShellServices services, std::function<void()> saveChoice);
 
     QDockWidget *dock() const { return m_dock; }
     QWidget *gripStrip() const { return m_gripStrip; }
@@ -65,6 +67,7 @@ private:
     void setViewerHeight(int height);
 
     QMainWindow &m_window;
+    ShellServices m_services;
     std::function<void()> m_saveChoice;
     QDockWidget *m_dock = nullptr; // Panel4
     QWidget *m_gripStrip = nullptr; // Panel5

@@ -2,7 +2,7 @@
 
 #include "designer/editor/CachedToolBarStyle.h"
 #include "designer/editor/CanvasPictures.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "platform/qt/ActionHint.h"
 #include "platform/qt/NamedWidget.h"
 

@@ -1,6 +1,6 @@
 #include "designer/editor/UITransactionEditor.h"
 
-#include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/CanvasDrag.h"
 #include "designer/editor/CachedToolBarStyle.h"
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/EditorTabs.h"
@@ -10,9 +10,9 @@
 #include "designer/editor/PanelChildren.h"
 #include "designer/editor/ScriptDock.h"
 #include "designer/editor/qevConnection.h"
-#include "designer/shell/DesignerMessages.h"
-#include "designer/shell/DesignerSettings.h"
-#include "designer/shell/TransactionHandover.h"
+#include "designer/common/DesignerMessages.h"
+#include "designer/common/DesignerSettings.h"
+#include "designer/common/TransactionHandover.h"
 #include "model/OBJTransaction.h"
 #include "platform/qt/FormStorage.h"
 #include "platform/qt/Latin1Text.h"
@@ -41,11 +41,11 @@ QPointer<TfrmTransactionEditor> &editorInstance()
 
 } // namespace
 
-TfrmTransactionEditor *getTransactionEditor(QWidget *owner)
+TfrmTransactionEditor *getTransactionEditor(QWidget *owner, ShellServices services)
 {
     if (!editorInstance())
-        editorInstance()
-            = new TfrmTransactionEditor(owner); // owned by owner; frees itself on close
+        editorInstance() = new TfrmTransactionEditor(
+            owner, std::move(services)); // owned by owner; frees itself on close
     return editorInstance();
 }
 
@@ -54,7 +54,7 @@ TfrmTransactionEditor *existingTransactionEditor()
     return editorInstance();
 }
 
-TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
+TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner, ShellServices services)
     : QMainWindow(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmTransactionEditor"));
@@ -63,12 +63,12 @@ TfrmTransactionEditor::TfrmTransactionEditor(QWidget *owner)
     resize(760, 520);
     createTabBar();
     createCanvas();
-    createScriptDock();
+    createScriptDock(services);
     createStatusBar();
     createPopupMenu1();
     createMessageMap();
     createStorage();
-    createInspectorRelay();
+    createInspectorRelay(services.socket);
     qApp->installEventFilter(this);
 }
 
@@ -80,7 +80,7 @@ TfrmTransactionEditor::~TfrmTransactionEditor()
     hide();
     qApp->removeEventFilter(this);
     closeObjectWindows();
-    m_drag->cancel();
+    m_drag->cancelConnection();
     m_tabs->freeCanvasControls();
 }
 
@@ -167,7 +167,7 @@ void TfrmTransactionEditor::createCanvas()
         CanvasWiring { [this](NodePanel *panel) { wirePanel(panel); },
             [this](NodePanel *panel) { wireNote(panel); },
             [this](TqevConnector *line) { wireLine(line); } });
-    m_drag = std::make_unique<ConnectionDrag>(*ScrollBox1, *m_tabs, [this] { return palette(); });
+    m_drag = std::make_unique<CanvasDrag>(*ScrollBox1, *m_tabs, [this] { return palette(); });
     auto guarded = [this](void (TfrmTransactionEditor::*handler)(QMouseEvent *)) {
         return [this, handler](QMouseEvent *event) {
             guardSlot([this, handler, event] { (this->*handler)(event); });
@@ -205,6 +205,7 @@ void TfrmTransactionEditor::wirePanel(NodePanel *panel)
         ObjectPanelContextPopup(p);
         PopupMenu1->popup(at);
     });
+    m_inspectors->watchDrags(*panel);
 }
 
 void TfrmTransactionEditor::wireNote(NodePanel *panel)
@@ -225,9 +226,10 @@ void TfrmTransactionEditor::wireLine(TqevConnector *line)
 
 // The dock's widgets keep their legacy names here; the grip's drag and the docking reach
 // the handlers below.
-void TfrmTransactionEditor::createScriptDock()
+void TfrmTransactionEditor::createScriptDock(ShellServices services)
 {
-    m_scriptDock = std::make_unique<ScriptDock>(*this, [this] { FormStorage1->save(); });
+    m_scriptDock = std::make_unique<ScriptDock>(
+        *this, std::move(services), [this] { FormStorage1->save(); });
     Panel4 = m_scriptDock->dock();
     Panel5 = m_scriptDock->gripStrip();
     KnurlyControl1 = m_scriptDock->grip();
@@ -312,9 +314,9 @@ void TfrmTransactionEditor::createStorage()
 }
 
 // Windows showing an object close before it goes.
-void TfrmTransactionEditor::createInspectorRelay()
+void TfrmTransactionEditor::createInspectorRelay(ClientSocket *socket)
 {
-    m_inspectors = std::make_unique<InspectorRelay>(*this, *m_tabs,
+    m_inspectors = std::make_unique<InspectorRelay>(*this, *m_tabs, socket,
         InspectorRelay::Callbacks { [this] { regenerateScript(); },
             [this](
                 NodePanel *panel, const DragObject &drag) { ObjectPanelDragDrop(panel, drag); } });
@@ -328,14 +330,11 @@ bool TfrmTransactionEditor::event(QEvent *event)
 }
 
 // Every status tip of the program (the main window's tool bar included) shows its long hint
-// in this window's status bar.
+// in this window's status bar: the filter is the application's.
 bool TfrmTransactionEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::StatusTip) {
+    if (event->type() == QEvent::StatusTip)
         ApplicationEvents1Hint(static_cast<QStatusTipEvent *>(event)->tip());
-    }
-    if (m_inspectors->filterBusinessObjectDrag(watched, event))
-        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -436,7 +435,7 @@ void TfrmTransactionEditor::tabSelected(int index)
 
 void TfrmTransactionEditor::TabControl1Change()
 {
-    m_drag->cancel();
+    m_drag->cancelConnection();
     m_tabs->showSelectedTab();
     showCaption();
 }

@@ -2,14 +2,17 @@
 
 // TfrmTransactionEditor: the designer's one editing window, a table of contents over its
 // parts. EditorTabs holds the transaction of each tab (tabs are only ever added) and shows the
-// selected one on the canvas as node panels joined by lines; ConnectionDrag the rubber drawn by
-// a mouse drag; ScriptDock the script viewer docked at the bottom below the grip; and
-// InspectorRelay the open inspectors. The palette docks on the left. The window receives most
-// of the designer's window messages; its handlers read the widgets and call a part. The parts
-// go when the window does, after the windows that point into the tabs' transactions. There is
-// one editor at a time, made on first use by getTransactionEditor; closing it frees it, so a
-// caller keeps it in a QPointer and never deletes a panel or line it shows.
+// selected one on the canvas as node panels joined by lines; CanvasDrag the rubber drawn by a
+// mouse drag (a new node's rectangle, a connection's line); ScriptDock the script viewer docked
+// at the bottom below the grip; and InspectorRelay the open inspectors. The palette docks on
+// the left. The window receives most of the designer's window messages; its handlers read the
+// widgets and call a part. The parts go when the window does, after the windows that point
+// into the tabs' transactions. There is one editor at a time, made on first use by
+// getTransactionEditor; closing it frees it, so a caller keeps it in a QPointer and never
+// deletes a panel or line it shows. What the main window lends it (the socket, the scripting
+// options command) reaches the parts that use it.
 
+#include "designer/common/ShellServices.h"
 #include "designer/inspector/DragObjects.h"
 #include "platform/TStringList.h"
 #include "platform/qt/WindowMessage.h"
@@ -21,7 +24,8 @@
 #include <memory>
 #include <vector>
 
-class ConnectionDrag;
+class ClientSocket;
+class CanvasDrag;
 class EditorCanvas;
 class EditorTabs;
 class FormStorage;
@@ -48,7 +52,7 @@ class TfrmTransactionEditor : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TfrmTransactionEditor(QWidget *owner);
+    explicit TfrmTransactionEditor(QWidget *owner, ShellServices services = {});
     ~TfrmTransactionEditor() override;
 
     // The transaction of the selected tab; null while there is no tab.
@@ -115,12 +119,12 @@ private:
     // The builders (UITransactionEditor.cpp).
     void createTabBar();
     void createCanvas();
-    void createScriptDock();
+    void createScriptDock(ShellServices services);
     void createStatusBar();
     void createPopupMenu1();
     void createMessageMap();
     void createStorage();
-    void createInspectorRelay();
+    void createInspectorRelay(ClientSocket *socket);
     void wirePanel(NodePanel *panel);
     void wireNote(NodePanel *panel);
     void wireLine(TqevConnector *line);
@@ -177,7 +181,7 @@ private:
 
     // The parts.
     std::unique_ptr<EditorTabs> m_tabs;
-    std::unique_ptr<ConnectionDrag> m_drag;
+    std::unique_ptr<CanvasDrag> m_drag;
     std::unique_ptr<ScriptDock> m_scriptDock;
     std::unique_ptr<InspectorRelay> m_inspectors;
 
@@ -189,7 +193,7 @@ private:
     MessageMap m_messages;
 };
 
-// The one editor, made with owner on first use.
-TfrmTransactionEditor *getTransactionEditor(QWidget *owner);
+// The one editor, made with owner and services on first use; an existing editor ignores them.
+TfrmTransactionEditor *getTransactionEditor(QWidget *owner, ShellServices services = {});
 // The editor if one exists, else null; makes none.
 TfrmTransactionEditor *existingTransactionEditor();

@@ -1,11 +1,11 @@
 // The transaction editor's canvas handlers: the mouse on the canvas and on node panels, the
 // panels' moving, sizing, closing and children, the lines' deletion, and the messages about
-// nodes and links. Each reads the event or widget and calls EditorTabs or ConnectionDrag.
+// nodes and links. Each reads the event or widget and calls EditorTabs or CanvasDrag.
 
 #include "designer/editor/UITransactionEditor.h"
 
 #include "designer/editor/CanvasColor.h"
-#include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/CanvasDrag.h"
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/EditorTabs.h"
 #include "designer/editor/InspectorRelay.h"
@@ -13,7 +13,7 @@
 #include "designer/editor/PanelChildren.h"
 #include "designer/editor/UIObjectToolBar.h"
 #include "designer/editor/qevConnection.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJConnection.h"
 #include "model/OBJTransaction.h"
 #include "model/TransactionLinks.h"
@@ -50,7 +50,7 @@ void TfrmTransactionEditor::Panel3MouseDown(QMouseEvent *event)
 {
     if (palette()->isPressed(TfrmObjectToolbar::Connection)) {
         if (event->button() == Qt::LeftButton)
-            m_drag->start(event->position().toPoint());
+            m_drag->startConnection(event->position().toPoint());
         return;
     }
     if (event->button() == Qt::LeftButton)
@@ -61,7 +61,7 @@ void TfrmTransactionEditor::Panel3MouseMove(QMouseEvent *event)
 {
     QPoint point = event->position().toPoint();
     if (m_drag->connecting())
-        m_drag->move(point, event->buttons());
+        m_drag->moveConnection(point, event->buttons());
     else
         m_drag->moveRubber(point);
 }
@@ -96,7 +96,7 @@ void TfrmTransactionEditor::createNodeAt(QRect rect)
     if (kind && transaction) {
         TConnectableObject *node = m_tabs->createNode(*kind);
         if (!node)
-            return; // an empty catalogue: the tool and the start point stay
+            return; // none made (an empty catalogue, a refused code): the tool and start stay
         NodePanel *panel = m_tabs->findObjectPanel(*node);
         m_tabs->placePanel(panel, rect.x(), rect.y(), rect.width(), rect.height());
         m_tabs->dressPanel(panel, true);
@@ -110,7 +110,7 @@ void TfrmTransactionEditor::createNodeAt(QRect rect)
 // A release over another node's panel links the two nodes.
 void TfrmTransactionEditor::endConnectionDrag(QPoint point)
 {
-    std::optional<ConnectionDrag::Ends> ends = m_drag->end(point);
+    std::optional<CanvasDrag::Ends> ends = m_drag->endConnection(point);
     if (!ends)
         return;
     TConnectableObject &from = ends->source->node();
@@ -130,13 +130,14 @@ void TfrmTransactionEditor::ObjectPanelMouseDown(NodePanel *panel, QMouseEvent *
     if (event->button() != Qt::LeftButton)
         return;
     m_drag->switchTool(event->modifiers());
-    m_drag->start(panel->mapTo(ScrollBox1, event->position().toPoint()));
+    m_drag->startConnection(panel->mapTo(ScrollBox1, event->position().toPoint()));
 }
 
 void TfrmTransactionEditor::ObjectPanelMouseMove(NodePanel *panel, QMouseEvent *event)
 {
     if (m_drag->connecting())
-        m_drag->move(panel->mapTo(ScrollBox1, event->position().toPoint()), event->buttons());
+        m_drag->moveConnection(
+            panel->mapTo(ScrollBox1, event->position().toPoint()), event->buttons());
 }
 
 void TfrmTransactionEditor::ObjectPanelMouseUp(NodePanel *panel, QMouseEvent *event)

@@ -8,7 +8,7 @@
 #include "designer/editor/ScriptDock.h"
 #include "designer/editor/UIObjectToolBar.h"
 #include "designer/inspector/OpenInspectors.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJTransaction.h"
 
 #include <QMouseEvent>

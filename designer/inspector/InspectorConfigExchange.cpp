@@ -1,6 +1,6 @@
 #include "designer/inspector/InspectorConfigExchange.h"
 
-#include "designer/shell/DesignerRequest.h"
+#include "designer/common/DesignerRequest.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
 #include "model/Objservletparam.h"

@@ -1,7 +1,7 @@
 #include "designer/inspector/OpenInspectors.h"
 
 #include "designer/inspector/ConnectorObjectBinding.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConnectorObject.h"
 

@@ -1,6 +1,6 @@
 #include "designer/inspector/TfrmStatementEditor.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/inspector/DragObjects.h"
 #include "model/OBJConditionalObject.h"
 #include "platform/qt/Latin1Text.h"

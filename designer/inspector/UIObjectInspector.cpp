@@ -1,10 +1,10 @@
 #include "designer/inspector/UIObjectInspector.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/inspector/InspectorConfigExchange.h"
 #include "designer/inspector/InspectorDragStart.h"
 #include "designer/inspector/InspectorRows.h"
-#include "designer/shell/ServletDescriptionReader.h"
+#include "designer/common/ServletDescriptionReader.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
 #include "model/OBJConnector.h"

@@ -5,7 +5,7 @@
 
 #include "designer/inspector/UIObjectInspector.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConnection.h"
 #include "model/OBJConnector.h"

@@ -1,12 +1,11 @@
 #include "designer/script/TfrmCommandScriptViewer.h"
 
 #include "designer/script/CodeEditorOptionsDialog.h"
-#include "designer/shell/DesignerMessages.h"
-#include "designer/shell/DesignerRequest.h"
-#include "designer/shell/DesignerSettings.h"
+#include "designer/common/DesignerMessages.h"
+#include "designer/common/DesignerRequest.h"
+#include "designer/common/DesignerSettings.h"
 #include "platform/qt/DialogRunner.h"
-#include "designer/shell/TfrmAnimateLoad.h"
-#include "designer/shell/UIMain.h"
+#include "designer/common/TfrmAnimateLoad.h"
 #include "model/OBJConnectableObject.h"
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
@@ -71,8 +70,8 @@ QIcon registerPicture()
 
 // A socket aimed where the main window's socket is aimed, with its waits and its error
 // box. The exchange runs on this copy, so a main window that goes while the exchange lets
-// window messages run leaves nothing dangling.
-void aimLike(ClientSocket &socket, const ClientSocket &model, QPointer<TfrmMain> main)
+// window messages run leaves nothing dangling (its error box goes with it).
+void aimLike(ClientSocket &socket, const ClientSocket &model)
 {
     bool hostLast = !model.host().empty() && model.target() == model.host();
     if (hostLast) {
@@ -84,19 +83,7 @@ void aimLike(ClientSocket &socket, const ClientSocket &model, QPointer<TfrmMain>
     }
     socket.setPort(model.port());
     socket.setWaits(model.waits());
-    socket.setErrorHook([main](int &errorCode) {
-        if (main)
-            main->ClientSocket1Error(errorCode);
-    });
-}
-
-TfrmMain *mainWindowOf(QObject *object)
-{
-    for (; object; object = object->parent()) {
-        if (auto *main = qobject_cast<TfrmMain *>(object))
-            return main;
-    }
-    return nullptr;
+    socket.setErrorHook(model.errorHook());
 }
 
 } // namespace
@@ -106,10 +93,12 @@ struct TfrmCommandScriptViewer::PendingScript {
     TStringList script;
 };
 
-TfrmCommandScriptViewer *getCommandScriptViewer(QWidget *owner, TPersistentEx *transaction)
+TfrmCommandScriptViewer *getCommandScriptViewer(
+    QWidget *owner, TPersistentEx *transaction, ShellServices services)
 {
     if (!viewerInstance())
-        viewerInstance() = new TfrmCommandScriptViewer(owner, transaction); // owned by owner
+        viewerInstance() = new TfrmCommandScriptViewer(
+            owner, transaction, std::move(services)); // owned by owner
     return viewerInstance();
 }
 
@@ -119,10 +108,12 @@ QPointer<TfrmCommandScriptViewer> &frmCommandScriptViewer()
     return viewer;
 }
 
-TfrmCommandScriptViewer::TfrmCommandScriptViewer(QWidget *owner, TPersistentEx *transaction)
+TfrmCommandScriptViewer::TfrmCommandScriptViewer(
+    QWidget *owner, TPersistentEx *transaction, ShellServices services)
     : QMainWindow(owner, FloatingFlags)
     , m_owner(owner)
-    , m_main(mainWindowOf(owner))
+    , m_socket(services.socket)
+    , m_optionsCommand(services.scriptOptionsCommand)
     , m_transaction(transaction)
 {
     setObjectName(QStringLiteral("frmCommandScriptViewer"));
@@ -136,8 +127,6 @@ TfrmCommandScriptViewer::TfrmCommandScriptViewer(QWidget *owner, TPersistentEx *
     createStatusBar();
     createStorage();
     DCMemo1StateChange();
-    if (m_main)
-        m_optionsCommand = m_main->aScriptEnvironmentOptions;
     if (m_optionsCommand)
         m_optionsCommand->setVisible(true);
 }
@@ -339,8 +328,8 @@ void TfrmCommandScriptViewer::btnSendToHostClick()
     std::string fileName = m_transaction ? m_transaction->getName() : std::string();
     std::string data = scriptText();
     ClientSocket socket;
-    if (m_main)
-        aimLike(socket, m_main->ClientSocket1(), m_main);
+    if (m_socket)
+        aimLike(socket, *m_socket);
     m_registering = true;
     QPointer<TfrmAnimateLoad> busy = new TfrmAnimateLoad(this); // owned by this viewer
     busy->Label1->setText(QStringLiteral("Registering Business Process..."));

@@ -7,8 +7,10 @@
 //
 // It never owns the transaction or the nodes its lines carry: whoever loads a script keeps
 // them alive until the next load or the viewer's end. While it exists the main window offers
-// the scripting environment options.
+// the scripting environment options: the command is lent to it with the main window's socket,
+// which registration aims its own socket like.
 
+#include "designer/common/ShellServices.h"
 #include "platform/qt/WindowMessage.h"
 
 #include <QMainWindow>
@@ -26,15 +28,16 @@ class QStatusBar;
 class QToolBar;
 class TPersistentEx;
 class TStringList;
-class TfrmMain;
 
 class TfrmCommandScriptViewer : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // owner is the transaction editor: it receives the viewer's messages.
-    TfrmCommandScriptViewer(QWidget *owner, TPersistentEx *transaction);
+    // owner is the transaction editor: it receives the viewer's messages. services are what
+    // the main window lent the editor.
+    TfrmCommandScriptViewer(
+        QWidget *owner, TPersistentEx *transaction, ShellServices services = {});
     ~TfrmCommandScriptViewer() override;
 
     // The transaction whose name registration sends.
@@ -102,7 +105,7 @@ private:
     void applyPendingScript();
 
     QPointer<QWidget> m_owner;
-    QPointer<TfrmMain> m_main;
+    ClientSocket *m_socket; // the main window's; null without one
     QPointer<QAction> m_optionsCommand; // the main window's scripting options command
     TPersistentEx *m_transaction; // not owned
     struct PendingScript;
@@ -112,8 +115,9 @@ private:
     bool m_docked = false;
 };
 
-// The one viewer, made with owner and transaction when there is none; an existing viewer
-// ignores both.
-TfrmCommandScriptViewer *getCommandScriptViewer(QWidget *owner, TPersistentEx *transaction);
+// The one viewer, made with owner, transaction and services when there is none; an existing
+// viewer ignores them.
+TfrmCommandScriptViewer *getCommandScriptViewer(
+    QWidget *owner, TPersistentEx *transaction, ShellServices services = {});
 // The viewer as the transaction editor last stored it; null once the viewer is gone.
 QPointer<TfrmCommandScriptViewer> &frmCommandScriptViewer();

@@ -1,7 +1,7 @@
 #include "designer/shell/CatalogueLoader.h"
 
-#include "designer/shell/DesignerRequest.h"
-#include "designer/shell/ServletDescriptionReader.h"
+#include "designer/common/DesignerRequest.h"
+#include "designer/common/ServletDescriptionReader.h"
 #include "model/OBJConnector.h"
 #include "model/OBJTransformer.h"
 #include "model/SocketMsg.h"

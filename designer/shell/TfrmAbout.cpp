@@ -1,6 +1,6 @@
 #include "designer/shell/TfrmAbout.h"
 
-#include "designer/shell/StepAsideForModals.h"
+#include "designer/common/StepAsideForModals.h"
 #include "platform/qt/DialogRunner.h"
 #include "platform/qt/JpegLoader.h"
 

@@ -1,7 +1,7 @@
 #include "designer/shell/TfrmDesignerOptions.h"
 
 #include "widgets/ColorComboBox.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "platform/qt/WindowMessage.h"
 
 #include <QCheckBox>

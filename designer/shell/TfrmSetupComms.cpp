@@ -1,6 +1,6 @@
 #include "designer/shell/TfrmSetupComms.h"
 
-#include "designer/shell/DesignerSettings.h"
+#include "designer/common/DesignerSettings.h"
 #include "platform/ClientSocket.h"
 #include "platform/qt/CaptionRoom.h"
 #include "platform/qt/FormStorage.h"

@@ -2,13 +2,14 @@
 
 #include "designer/shell/CatalogueLoader.h"
 #include "designer/script/CodeEditorOptionsDialog.h"
-#include "designer/shell/DesignerMessages.h"
-#include "designer/shell/DesignerSettings.h"
+#include "designer/common/DesignerMessages.h"
+#include "designer/common/DesignerSettings.h"
+#include "designer/common/ShellServices.h"
 #include "designer/shell/TfrmAbout.h"
 #include "designer/shell/TfrmDesignerOptions.h"
 #include "designer/shell/TfrmSetupComms.h"
 #include "designer/shell/TransactionFile.h"
-#include "designer/shell/TransactionHandover.h"
+#include "designer/common/TransactionHandover.h"
 #include "designer/editor/UITransactionEditor.h"
 #include "designer/shell/WindowArrangement.h"
 #include "model/OBJConnector.h"
@@ -111,7 +112,17 @@ void TfrmMain::createSocket()
 {
     m_socket = std::make_unique<ClientSocket>();
     m_socket->setPort(DefaultPort);
-    m_socket->setErrorHook([this](int &errorCode) { ClientSocket1Error(errorCode); });
+    // The hook travels with the settings to the sockets aimed like this one (a registration's),
+    // which may outlive this window while window messages run.
+    m_socket->setErrorHook([window = QPointer<TfrmMain>(this)](int &errorCode) {
+        if (window)
+            window->ClientSocket1Error(errorCode);
+    });
+}
+
+ShellServices TfrmMain::services() const
+{
+    return { m_socket.get(), aScriptEnvironmentOptions };
 }
 
 void TfrmMain::createActions()
@@ -240,7 +251,7 @@ void TfrmMain::connectCommands()
 // here when this window makes it, and off when it goes.
 TfrmTransactionEditor *TfrmMain::openEditor()
 {
-    TfrmTransactionEditor *editor = getTransactionEditor(this);
+    TfrmTransactionEditor *editor = getTransactionEditor(this, services());
     if (editor != m_editor) {
         setEditorCommandsAvailable(true);
         connect(editor, &QObject::destroyed, this, [this] { setEditorCommandsAvailable(false); });

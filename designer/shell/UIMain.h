@@ -22,6 +22,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class SocketObj;
+struct ShellServices;
 class TfrmTransactionEditor;
 
 class TfrmMain : public QMainWindow
@@ -38,6 +39,9 @@ public:
 
     bool isLoadingCatalogue() const { return m_loading; }
     ClientSocket &ClientSocket1() const { return *m_socket; }
+    // What this window lends the editor and the windows below it: its socket and its
+    // scripting options command.
+    ShellServices services() const;
 
     void aNewTransactionExecute();
     void aOpenTransactionExecute();

@@ -3,10 +3,10 @@
 // A shown transaction editor with one new transaction open, and the mouse as a user drives
 // it on the canvas: drags that create nodes, presses and drags that start on a panel.
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/NodePanel.h"
-#include "designer/shell/TransactionHandover.h"
+#include "designer/common/TransactionHandover.h"
 #include "designer/editor/UIObjectToolBar.h"
 #include "designer/editor/UITransactionEditor.h"
 #include "designer/editor/qevConnection.h"

@@ -73,14 +73,43 @@ protected:
 
     NodePanel *node(TfrmObjectToolbar::Tool tool, QPoint at) { return createWith(tool, at, at); }
 
+    // The two nodes most tests link: made with the tools given (business objects unless told),
+    // the first at (10, 10) and the second at (400, 10) unless told; a failure names the node
+    // that could not be made.
+    testing::AssertionResult twoNodes(NodePanel *&first, NodePanel *&second,
+        TfrmObjectToolbar::Tool firstTool = TfrmObjectToolbar::BusinessObject,
+        TfrmObjectToolbar::Tool secondTool = TfrmObjectToolbar::BusinessObject,
+        QPoint firstAt = { 10, 10 }, QPoint secondAt = { 400, 10 })
+    {
+        first = node(firstTool, firstAt);
+        if (!first)
+            return testing::AssertionFailure() << "the first node was not made";
+        second = node(secondTool, secondAt);
+        if (!second)
+            return testing::AssertionFailure() << "the second node was not made";
+        return testing::AssertionSuccess();
+    }
+
     // A business object at (10, 10) and a connector at (400, 10), made from a catalogue that
-    // holds one connector; null for a node that could not be made.
-    std::pair<NodePanel *, NodePanel *> objectAndConnector()
+    // holds one connector.
+    testing::AssertionResult objectAndConnector(NodePanel *&object, NodePanel *&connector)
     {
         setConnectorCollection(std::make_unique<TConnectorCollection>());
         ConnectorCollection()->add(std::make_unique<TConnector>("c", "Mail"));
-        NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-        return { object, node(TfrmObjectToolbar::Connector, { 400, 10 }) };
+        return twoNodes(
+            object, connector, TfrmObjectToolbar::BusinessObject, TfrmObjectToolbar::Connector);
+    }
+
+    // A business object and a note linked, their lines drawn again from the links.
+    testing::AssertionResult attachedNote(NodePanel *&object, NodePanel *&note)
+    {
+        testing::AssertionResult made
+            = twoNodes(object, note, TfrmObjectToolbar::BusinessObject, TfrmObjectToolbar::Text);
+        if (made) {
+            link(object, note);
+            editor.rebuildConnections();
+        }
+        return made;
     }
 
     void deleteLineOf(const std::string &from, const std::string &to)
@@ -98,9 +127,9 @@ protected:
 
 TEST_F(LinesTest, DragFromABusinessObjectToAConnectorMakesAForwardLink)
 {
-    auto [object, connector] = objectAndConnector();
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(connector, nullptr);
+    NodePanel *object = nullptr;
+    NodePanel *connector = nullptr;
+    ASSERT_TRUE(objectAndConnector(object, connector));
     link(object, connector);
 
     EXPECT_EQ(links(),
@@ -117,12 +146,9 @@ TEST_F(LinesTest, DragFromABusinessObjectToAConnectorMakesAForwardLink)
 
 TEST_F(LinesTest, LinkWithANoteIsAnAttachmentDrawnTwiceAfterARebuild)
 {
-    NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-    ASSERT_NE(object, nullptr);
-    NodePanel *note = node(TfrmObjectToolbar::Text, { 400, 10 });
-    ASSERT_NE(note, nullptr);
-    link(object, note);
-    editor.rebuildConnections();
+    NodePanel *object = nullptr;
+    NodePanel *note = nullptr;
+    ASSERT_TRUE(attachedNote(object, note));
 
     EXPECT_EQ(links(),
         (std::vector<Link> {
@@ -137,10 +163,9 @@ TEST_F(LinesTest, LinkWithANoteIsAnAttachmentDrawnTwiceAfterARebuild)
 
 TEST_F(LinesTest, DragsThatEndOffAnotherPanelMakeNothingAndRestoreTheTool)
 {
-    NodePanel *first = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-    ASSERT_NE(first, nullptr);
-    NodePanel *second = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
-    ASSERT_NE(second, nullptr);
+    NodePanel *first = nullptr;
+    NodePanel *second = nullptr;
+    ASSERT_TRUE(twoNodes(first, second));
     link(first, second);
     ASSERT_EQ(editor.connectorLines().size(), 1u);
     QPoint onLine = editor.connectorLines().front()->geometry().center();
@@ -157,10 +182,9 @@ TEST_F(LinesTest, DragsThatEndOffAnotherPanelMakeNothingAndRestoreTheTool)
 
 TEST_F(LinesTest, ConnectionToolSwitchedForOneDragGivesWayToSelect)
 {
-    NodePanel *first = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-    ASSERT_NE(first, nullptr);
-    NodePanel *second = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
-    ASSERT_NE(second, nullptr);
+    NodePanel *first = nullptr;
+    NodePanel *second = nullptr;
+    ASSERT_TRUE(twoNodes(first, second));
     QTest::mouseClick(tools().button(TfrmObjectToolbar::BusinessObject), Qt::LeftButton);
     link(first, second);
 
@@ -170,10 +194,9 @@ TEST_F(LinesTest, ConnectionToolSwitchedForOneDragGivesWayToSelect)
 
 TEST_F(LinesTest, DeleteConnectionRemovesExactlyTheClickedLink)
 {
-    NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-    ASSERT_NE(a, nullptr);
-    NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
-    ASSERT_NE(b, nullptr);
+    NodePanel *a = nullptr;
+    NodePanel *b = nullptr;
+    ASSERT_TRUE(twoNodes(a, b));
     link(a, b);
     link(b, a);
     deleteLineOf("BusinessObject1", "BusinessObject2");
@@ -187,12 +210,9 @@ TEST_F(LinesTest, DeleteConnectionRemovesExactlyTheClickedLink)
 
 TEST_F(LinesTest, DeletingAnAttachmentLeavesNoStaleLine)
 {
-    NodePanel *object = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-    ASSERT_NE(object, nullptr);
-    NodePanel *note = node(TfrmObjectToolbar::Text, { 400, 10 });
-    ASSERT_NE(note, nullptr);
-    link(object, note);
-    editor.rebuildConnections();
+    NodePanel *object = nullptr;
+    NodePanel *note = nullptr;
+    ASSERT_TRUE(attachedNote(object, note));
     deleteLineOf("Text1", "BusinessObject1");
 
     EXPECT_TRUE(links().empty());
@@ -201,10 +221,9 @@ TEST_F(LinesTest, DeletingAnAttachmentLeavesNoStaleLine)
 
 TEST_F(LinesTest, PopupOnALineOffersItsDeletion)
 {
-    NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-    ASSERT_NE(a, nullptr);
-    NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
-    ASSERT_NE(b, nullptr);
+    NodePanel *a = nullptr;
+    NodePanel *b = nullptr;
+    ASSERT_TRUE(twoNodes(a, b));
     link(a, b);
     TqevConnector *line = editor.connectorLines().front();
     editor.ConnectorContextPopup(line);
@@ -217,10 +236,9 @@ TEST_F(LinesTest, PopupOnALineOffersItsDeletion)
 
 TEST_F(LinesTest, ClosingALinkedNodeRemovesTheLinksToItEvenAfterARename)
 {
-    NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 10, 10 });
-    ASSERT_NE(a, nullptr);
-    NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 400, 10 });
-    ASSERT_NE(b, nullptr);
+    NodePanel *a = nullptr;
+    NodePanel *b = nullptr;
+    ASSERT_TRUE(twoNodes(a, b));
     link(a, b);
     sendMessage(&editor, WM_RENAMEOBJECT, 0, TNAMEINFO { &b->node(), "Renamed" });
     std::vector<TPersistentEx *> going;
@@ -239,10 +257,10 @@ TEST_F(LinesTest, ClosingALinkedNodeRemovesTheLinksToItEvenAfterARename)
 
 TEST_F(LinesTest, MovingAPanelMovesItsLine)
 {
-    NodePanel *a = node(TfrmObjectToolbar::BusinessObject, { 0, 0 });
-    ASSERT_NE(a, nullptr);
-    NodePanel *b = node(TfrmObjectToolbar::BusinessObject, { 300, 0 });
-    ASSERT_NE(b, nullptr);
+    NodePanel *a = nullptr;
+    NodePanel *b = nullptr;
+    ASSERT_TRUE(twoNodes(a, b, TfrmObjectToolbar::BusinessObject, TfrmObjectToolbar::BusinessObject,
+        { 0, 0 }, { 300, 0 }));
     link(a, b);
     TqevConnector *line = editor.connectorLines().front();
     EXPECT_EQ(line->P1(), QPoint(150, 26));
@@ -267,9 +285,9 @@ class Recoloring : public LinesTest, public testing::WithParamInterface<RecolorC
 
 TEST_P(Recoloring, LinksToConnectorsTakeTheColourOfTheFields)
 {
-    auto [object, connector] = objectAndConnector();
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(connector, nullptr);
+    NodePanel *object = nullptr;
+    NodePanel *connector = nullptr;
+    ASSERT_TRUE(objectAndConnector(object, connector));
     link(object, connector);
     auto &fields = static_cast<TBusinessObject &>(object->node()).getFields();
     int n = 0;
@@ -298,9 +316,9 @@ INSTANTIATE_TEST_SUITE_P(, Recoloring,
 
 TEST_F(LinesTest, SavedAndOpenedTransactionDrawsItsLinesAndWritesTheSameScript)
 {
-    auto [object, connector] = objectAndConnector();
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(connector, nullptr);
+    NodePanel *object = nullptr;
+    NodePanel *connector = nullptr;
+    ASSERT_TRUE(objectAndConnector(object, connector));
     NodePanel *note = node(TfrmObjectToolbar::Text, { 10, 300 });
     ASSERT_NE(note, nullptr);
     link(object, connector);

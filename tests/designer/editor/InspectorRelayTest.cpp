@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedServer.h"
 #include "widgets/PropertyGrid.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QLabel>
 
@@ -178,9 +179,9 @@ TEST_F(EditorOfTheMainWindow, TransformerInspectorAsksTheServerThroughTheMainWin
     std::unique_ptr<TfrmMain> main = makeMainWindow();
     main->ClientSocket1().setAddress("127.0.0.1");
     main->ClientSocket1().setPort(server.port());
-    TfrmTransactionEditor &editor = *getTransactionEditor(main.get());
-    sendMessage(
-        &editor, WM_OPENTRANSACTION, 0, TransactionHandover(std::make_unique<TTransaction>()));
+    main->aNewTransaction->trigger();
+    ASSERT_NE(existingTransactionEditor(), nullptr);
+    TfrmTransactionEditor &editor = *existingTransactionEditor();
     auto made = std::make_unique<TTransformer>("T1", "Transformer1");
     made->setServletHostName("h2");
     made->setServletTypeName("Calc");

@@ -1,6 +1,6 @@
 // The grip's pixels, its repaints and the message its mouse moves deliver.
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/editor/Knurlycontrol.h"
 
 #include <QMouseEvent>

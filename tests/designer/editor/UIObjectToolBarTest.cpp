@@ -1,6 +1,6 @@
 // The palette on its own: its buttons, stickiness and the reset message.
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/editor/UIObjectToolBar.h"
 #include "tests/designer/DesignerFixture.h"
 

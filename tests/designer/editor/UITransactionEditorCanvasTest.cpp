@@ -172,6 +172,33 @@ INSTANTIATE_TEST_SUITE_P(, EmptyCatalogue,
             "There are no Transformers!", "Out of Transformers" }),
     rowName);
 
+// A transaction read from a file may already hold the code a new node is given (codes from a
+// file are never issued here): the transaction refuses the node, which gets no panel, while the
+// node holding the code keeps its own and the tool stays pressed.
+TEST_F(CanvasTest, NodeTheTransactionRefusesGetsNoPanel)
+{
+    TBusinessObject probe;
+    const std::string nextCode = probe.makeCode(); // drawn again within the same second
+    probe.removeCode();
+    auto stored = std::make_unique<TTransaction>();
+    stored->setCode("T1");
+    stored->setName("Stored");
+    auto held = std::make_unique<TBusinessObject>();
+    held->setCode(nextCode);
+    held->setName("Held");
+    TBusinessObject *holder = stored->getBusinessObjects().add(std::move(held));
+    open(std::move(stored));
+    ASSERT_EQ(panels().size(), 1u);
+
+    NodePanel *made = createWith(TfrmObjectToolbar::BusinessObject, { 300, 300 }, { 300, 300 });
+
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(namesOf(transaction().getBusinessObjects()), std::vector<std::string> { "Held" });
+    EXPECT_EQ(panels(), std::vector<NodePanel *> { editor.findObjectPanel(*holder) });
+    EXPECT_EQ(canvas()->findChildren<NodePanel *>().size(), 1u);
+    EXPECT_TRUE(tools().isPressed(TfrmObjectToolbar::BusinessObject));
+}
+
 TEST_F(CanvasTest, SelectToolMakesNothing)
 {
     drag(canvas(), { 20, 20 }, { 200, 200 });

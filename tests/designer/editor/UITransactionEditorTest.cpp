@@ -1,9 +1,9 @@
 #include "designer/editor/UITransactionEditor.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/NodePanel.h"
-#include "designer/shell/TransactionHandover.h"
+#include "designer/common/TransactionHandover.h"
 #include "model/OBJTransaction.h"
 #include "platform/qt/WindowMessage.h"
 #include "tests/designer/DesignerFixture.h"

@@ -1,7 +1,7 @@
 #include "designer/inspector/DragObjects.h"
 #include "designer/inspector/UIObjectInspector.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConnection.h"
 #include "model/OBJConnector.h"

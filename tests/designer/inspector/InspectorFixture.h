@@ -8,7 +8,7 @@
 
 #include "designer/inspector/UIObjectInspector.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
 #include "model/OBJConnector.h"

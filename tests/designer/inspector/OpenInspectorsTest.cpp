@@ -1,6 +1,6 @@
 #include "designer/inspector/OpenInspectors.h"
 
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConnection.h"
 #include "model/OBJConnector.h"

@@ -1,8 +1,8 @@
 #include "designer/script/TfrmCommandScriptViewer.h"
 
 #include "designer/script/CodeEditorOptionsDialog.h"
-#include "designer/shell/DesignerMessages.h"
-#include "designer/shell/TfrmAnimateLoad.h"
+#include "designer/common/DesignerMessages.h"
+#include "designer/common/TfrmAnimateLoad.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConnection.h"
 #include "model/OBJConnector.h"
@@ -69,7 +69,8 @@ protected:
 
     TfrmCommandScriptViewer *openViewer(TTransaction &transaction)
     {
-        TfrmCommandScriptViewer *viewer = getCommandScriptViewer(recorder, &transaction);
+        TfrmCommandScriptViewer *viewer
+            = getCommandScriptViewer(recorder, &transaction, main->services());
         frmCommandScriptViewer() = viewer;
         load(*viewer, transaction);
         viewer->show();
@@ -274,7 +275,8 @@ TEST_F(CommandScriptViewerTest, RegenerationDuringTheReadBackWaitsForTheEditToEn
 
 TEST_F(CommandScriptViewerTest, OneViewerWhateverTheArguments)
 {
-    TfrmCommandScriptViewer *first = getCommandScriptViewer(recorder, order.get());
+    TfrmCommandScriptViewer *first
+        = getCommandScriptViewer(recorder, order.get(), main->services());
     auto other = makeOrder("P2");
 
     EXPECT_EQ(getCommandScriptViewer(nullptr, other.get()), first);

@@ -1,10 +1,11 @@
 #include "designer/shell/UIMain.h"
 
 #include "widgets/ColorComboBox.h"
-#include "designer/shell/DesignerMessages.h"
+#include "designer/common/DesignerMessages.h"
 #include "designer/shell/TfrmAbout.h"
 #include "designer/shell/TfrmDesignerOptions.h"
 #include "designer/editor/UITransactionEditor.h"
+#include "designer/script/TfrmCommandScriptViewer.h"
 #include "tests/designer/DesignerFixture.h"
 
 #include <QAction>
@@ -115,6 +116,24 @@ TEST_F(MainMenuTest, ItemsWithoutACommandDoNothing)
     EXPECT_TRUE(prompts->fileDialogs().empty());
     EXPECT_EQ(dialogCount(), 0);
     EXPECT_EQ(existingTransactionEditor()->transactionCount(), 1);
+}
+
+// The main window lends its scripting options command down to the script viewer its editor
+// makes: offered while the viewer exists.
+TEST_F(MainMenuTest, ScriptingOptionsAreOfferedWhileTheEditorsScriptViewerExists)
+{
+    window->aNewTransaction->trigger();
+    ASSERT_NE(existingTransactionEditor(), nullptr);
+
+    existingTransactionEditor()->GenerateCommandScript1Click(true);
+    ASSERT_NE(frmCommandScriptViewer(), nullptr);
+    const bool offeredWithTheViewer = window->aScriptEnvironmentOptions->isVisible();
+    frmCommandScriptViewer()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(offeredWithTheViewer);
+    EXPECT_TRUE(frmCommandScriptViewer().isNull());
+    EXPECT_FALSE(window->aScriptEnvironmentOptions->isVisible());
 }
 
 TEST_F(MainMenuTest, AboutIsAModalBoxWithItsCloseButton)

@@ -115,18 +115,33 @@ protected:
             + "\nClientSocket1_Port=" + std::to_string(port) + "\n");
     }
 
+    // The server's replies to a start-up that finds Mail on h1 and Calc on h2.
+    void scriptMailAndCalc()
+    {
+        server.script(mailAndCalcList());
+        server.script(mailSpec());
+        server.script(calcSpec());
+    }
+
+    // The main window made with its settings pointing at the scripted server (by host name
+    // unless key says otherwise) and started.
+    std::unique_ptr<TfrmMain> startedWindow(
+        const std::string &key = "ClientSocket1_Host", const std::string &target = "127.0.0.1")
+    {
+        pointSettingsAt(key, target, server.port());
+        auto window = makeMainWindow();
+        window->FormCreate();
+        return window;
+    }
+
     ScriptedServer server;
 };
 
 TEST_F(StartupTest, CatalogueIsBuiltFromTheServersReplies)
 {
-    server.script(mailAndCalcList());
-    server.script(mailSpec());
-    server.script(calcSpec());
-    pointSettingsAt("ClientSocket1_Host", "127.0.0.1", server.port());
-    auto window = makeMainWindow();
+    scriptMailAndCalc();
 
-    window->FormCreate();
+    auto window = startedWindow();
 
     EXPECT_EQ(server.messages(),
         (std::vector<SocketMsg> {
@@ -168,10 +183,8 @@ TEST_F(StartupTest, UnknownTypeIsSkippedAndTheListEndsAtTheFirstGap)
     server.script(SocketMsg { { "sysServletTypeName0", "A" }, { "sysServletType0", "Foo" },
         { "sysServletHostName0", "h" }, { "sysServletTypeName2", "C" },
         { "sysServletType2", "Connector" }, { "sysServletHostName2", "h" } });
-    pointSettingsAt("ClientSocket1_Host", "127.0.0.1", server.port());
-    auto window = makeMainWindow();
 
-    window->FormCreate();
+    auto window = startedWindow();
 
     EXPECT_EQ(server.messages(), std::vector<SocketMsg> { listRequest() });
     EXPECT_TRUE(ConnectorCollection()->empty());
@@ -185,10 +198,8 @@ TEST_F(StartupTest, SecondServletWithTheSameHostAndTypeIsAskedForButNotKept)
         { "sysServletType1", "Connector" }, { "sysServletHostName1", "h1" } });
     server.script(mailSpec());
     server.script(SocketMsg { { "Field0", "x:y.Other.Thing" } });
-    pointSettingsAt("ClientSocket1_Host", "127.0.0.1", server.port());
-    auto window = makeMainWindow();
 
-    window->FormCreate();
+    auto window = startedWindow();
 
     EXPECT_EQ(server.messages(),
         (std::vector<SocketMsg> {
@@ -200,10 +211,8 @@ TEST_F(StartupTest, SecondServletWithTheSameHostAndTypeIsAskedForButNotKept)
 TEST_F(StartupTest, StoredHostIsUsedWithoutAskingForSettings)
 {
     server.script(SocketMsg {});
-    pointSettingsAt("ClientSocket1_Host", "localhost", server.port());
-    auto window = makeMainWindow();
 
-    window->FormCreate();
+    auto window = startedWindow("ClientSocket1_Host", "localhost");
 
     EXPECT_EQ(window->ClientSocket1().host(), "localhost");
     EXPECT_EQ(server.messages(), std::vector<SocketMsg> { listRequest() });
@@ -233,9 +242,7 @@ TEST_F(StartupTest, SettingsAreAskedForUntilAHostIsGiven)
 TEST_F(StartupTest, WindowHasAFixedSize)
 {
     server.script(SocketMsg {});
-    pointSettingsAt("ClientSocket1_Host", "127.0.0.1", server.port());
-    auto window = makeMainWindow();
-    window->FormCreate();
+    auto window = startedWindow();
 
     EXPECT_EQ(window->minimumHeight(), window->maximumHeight());
     EXPECT_GT(window->minimumHeight(), window->ToolBar1->sizeHint().height());
@@ -359,16 +366,34 @@ INSTANTIATE_TEST_SUITE_P(Settings, StoredPortTest, testing::ValuesIn(storedPortR
 class SetupCommsTest : public StartupTest
 {
 protected:
-    std::unique_ptr<TfrmMain> startedWindow(const std::string &key, const std::string &target)
+    // Started on Mail and Calc, and shown.
+    std::unique_ptr<TfrmMain> shownWindow(const std::string &key, const std::string &target)
     {
-        server.script(mailAndCalcList());
-        server.script(mailSpec());
-        server.script(calcSpec());
-        pointSettingsAt(key, target, server.port());
-        auto window = makeMainWindow();
-        window->FormCreate();
+        scriptMailAndCalc();
+        auto window = startedWindow(key, target);
         window->show();
         return window;
+    }
+
+    // What the setup dialog showed when it opened.
+    struct ShownSettings {
+        QString host;
+        QString address;
+    };
+    // Setup Comms on window, answered by typing into the dialog, giving the second server's
+    // port and pressing OK.
+    ShownSettings setUpCommsTyping(TfrmMain &window, std::function<void(TfrmSetupComms &)> type)
+    {
+        ShownSettings shown;
+        onDialog([&](QDialog &dialog) {
+            auto &setup = dynamic_cast<TfrmSetupComms &>(dialog);
+            shown = { setup.ebHost->text(), setup.ebIP->text() };
+            type(setup);
+            setup.ebPort->setValue(secondServer.port());
+            return int(QDialog::Accepted);
+        });
+        window.aSetupComms->trigger();
+        return shown;
     }
 
     ScriptedServer secondServer;
@@ -376,24 +401,16 @@ protected:
 
 TEST_F(SetupCommsTest, AddressTypedAfterHostReplacesIt)
 {
-    auto window = startedWindow("ClientSocket1_Host", "localhost");
+    auto window = shownWindow("ClientSocket1_Host", "localhost");
     secondServer.script(SocketMsg {});
-    QString hostShown;
-    QString addressShown;
-    onDialog([&](QDialog &dialog) {
-        auto &setup = dynamic_cast<TfrmSetupComms &>(dialog);
-        hostShown = setup.ebHost->text();
-        addressShown = setup.ebIP->text();
+
+    ShownSettings shown = setUpCommsTyping(*window, [](TfrmSetupComms &setup) {
         setup.ebIP->selectAll();
         QTest::keyClicks(setup.ebIP, QStringLiteral("127.0.0.1"));
-        setup.ebPort->setValue(secondServer.port());
-        return int(QDialog::Accepted);
     });
 
-    window->aSetupComms->trigger();
-
-    EXPECT_EQ(hostShown, QStringLiteral("localhost"));
-    EXPECT_EQ(addressShown, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(shown.host, QStringLiteral("localhost"));
+    EXPECT_EQ(shown.address, QStringLiteral("0.0.0.0"));
     EXPECT_EQ(window->ClientSocket1().host(), "");
     EXPECT_EQ(window->ClientSocket1().address(), "127.0.0.1");
     EXPECT_EQ(window->ClientSocket1().port(), secondServer.port());
@@ -405,23 +422,14 @@ TEST_F(SetupCommsTest, AddressTypedAfterHostReplacesIt)
 
 TEST_F(SetupCommsTest, HostTypedAfterAddressReplacesIt)
 {
-    auto window = startedWindow("ClientSocket1_Address", "127.0.0.1");
+    auto window = shownWindow("ClientSocket1_Address", "127.0.0.1");
     secondServer.script(SocketMsg {});
-    QString hostShown;
-    QString addressShown;
-    onDialog([&](QDialog &dialog) {
-        auto &setup = dynamic_cast<TfrmSetupComms &>(dialog);
-        hostShown = setup.ebHost->text();
-        addressShown = setup.ebIP->text();
-        QTest::keyClicks(setup.ebHost, QStringLiteral("localhost"));
-        setup.ebPort->setValue(secondServer.port());
-        return int(QDialog::Accepted);
-    });
 
-    window->aSetupComms->trigger();
+    ShownSettings shown = setUpCommsTyping(*window,
+        [](TfrmSetupComms &setup) { QTest::keyClicks(setup.ebHost, QStringLiteral("localhost")); });
 
-    EXPECT_EQ(hostShown, QString());
-    EXPECT_EQ(addressShown, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(shown.host, QString());
+    EXPECT_EQ(shown.address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(window->ClientSocket1().host(), "localhost");
     EXPECT_EQ(window->ClientSocket1().address(), "");
     EXPECT_EQ(secondServer.messages(), std::vector<SocketMsg> { listRequest() });
@@ -429,7 +437,7 @@ TEST_F(SetupCommsTest, HostTypedAfterAddressReplacesIt)
 
 TEST_F(SetupCommsTest, CancelChangesNothingAndSendsNothing)
 {
-    auto window = startedWindow("ClientSocket1_Host", "127.0.0.1");
+    auto window = shownWindow("ClientSocket1_Host", "127.0.0.1");
     TConnectorCollection *connectors = ConnectorCollection();
     std::size_t requestsBefore = server.requests().size();
     onDialog([](QDialog &dialog) {
@@ -452,7 +460,7 @@ TEST_F(SetupCommsTest, CancelChangesNothingAndSendsNothing)
 
 TEST_F(SetupCommsTest, OkWithoutChangesStillRebuildsTheCatalogue)
 {
-    auto window = startedWindow("ClientSocket1_Host", "127.0.0.1");
+    auto window = shownWindow("ClientSocket1_Host", "127.0.0.1");
     server.script(SocketMsg { { "sysServletTypeName0", "Calc" },
         { "sysServletType0", "Transformer" }, { "sysServletHostName0", "h2" } });
     server.script(calcSpec());

@@ -1,6 +1,6 @@
-#include "designer/shell/TfrmAnimateLoad.h"
+#include "designer/common/TfrmAnimateLoad.h"
 
-#include "designer/shell/StepAsideForModals.h"
+#include "designer/common/StepAsideForModals.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,11 +1,10 @@
-#include "designer/editor/ConnectionDrag.h"
+#include "designer/editor/CanvasDrag.h"
 
 #include "designer/editor/EditorCanvas.h"
 #include "designer/editor/EditorTabs.h"
 #include "designer/editor/NodePanel.h"
-#include "designer/editor/UIObjectToolBar.h"
 
-ConnectionDrag::ConnectionDrag(
+CanvasDrag::CanvasDrag(
     EditorCanvas &canvas, const EditorTabs &tabs, std::function<TfrmObjectToolbar *()> palette)
     : m_canvas(canvas)
     , m_tabs(tabs)
@@ -13,20 +12,20 @@ ConnectionDrag::ConnectionDrag(
 {
 }
 
-void ConnectionDrag::startRubber(QPoint point)
+void CanvasDrag::startRubber(QPoint point)
 {
     m_start = point;
     m_dragging = true;
     m_canvas.showRubberRect(QRect(m_start, m_start));
 }
 
-void ConnectionDrag::moveRubber(QPoint point)
+void CanvasDrag::moveRubber(QPoint point)
 {
     if (m_dragging)
         m_canvas.showRubberRect(QRect(m_start, point));
 }
 
-void ConnectionDrag::endRubber()
+void CanvasDrag::endRubber()
 {
     if (m_dragging) {
         m_canvas.clearRubber();
@@ -35,7 +34,7 @@ void ConnectionDrag::endRubber()
 }
 
 // A click without movement gives the smallest panel there is at the click.
-std::optional<QRect> ConnectionDrag::newNodeRect(QPoint end) const
+std::optional<QRect> CanvasDrag::newNodeRect(QPoint end) const
 {
     if (m_start.x() < 0 || m_start.y() < 0)
         return std::nullopt;
@@ -44,7 +43,7 @@ std::optional<QRect> ConnectionDrag::newNodeRect(QPoint end) const
         std::max(std::abs(m_start.y() - end.y()), NodePanel::MinimumHeight));
 }
 
-void ConnectionDrag::switchTool(Qt::KeyboardModifiers modifiers)
+void CanvasDrag::switchTool(Qt::KeyboardModifiers modifiers)
 {
     TfrmObjectToolbar *tools = m_palette();
     if (tools->isPressed(TfrmObjectToolbar::Connection)) {
@@ -57,7 +56,7 @@ void ConnectionDrag::switchTool(Qt::KeyboardModifiers modifiers)
     m_toolSwitched = true;
 }
 
-void ConnectionDrag::start(QPoint point)
+void CanvasDrag::startConnection(QPoint point)
 {
     auto *panel = qobject_cast<NodePanel *>(m_canvas.controlAtPos(point));
     if (!panel || !m_tabs.isMapped(*panel))
@@ -69,7 +68,7 @@ void ConnectionDrag::start(QPoint point)
     m_canvas.showRubberLine(m_lineStart, m_lineEnd);
 }
 
-void ConnectionDrag::move(QPoint point, Qt::MouseButtons buttons)
+void CanvasDrag::moveConnection(QPoint point, Qt::MouseButtons buttons)
 {
     if (!buttons.testFlag(Qt::LeftButton)) {
         m_connecting = false;
@@ -82,11 +81,11 @@ void ConnectionDrag::move(QPoint point, Qt::MouseButtons buttons)
 
 // Anywhere but on another node's panel nothing is made, but a tool switched for this one
 // drag comes back.
-std::optional<ConnectionDrag::Ends> ConnectionDrag::end(QPoint point)
+std::optional<CanvasDrag::Ends> CanvasDrag::endConnection(QPoint point)
 {
     m_connecting = false;
     if (m_toolSwitched)
-        m_palette()->press(static_cast<TfrmObjectToolbar::Tool>(m_rememberedTool));
+        m_palette()->press(m_rememberedTool);
     m_toolSwitched = false;
     m_canvas.clearRubber();
     m_lineEnd = point;
@@ -96,7 +95,7 @@ std::optional<ConnectionDrag::Ends> ConnectionDrag::end(QPoint point)
     return Ends { m_sourcePanel.data(), target };
 }
 
-void ConnectionDrag::nodeGoing(const TConnectableObject &node)
+void CanvasDrag::nodeGoing(const TConnectableObject &node)
 {
     if (m_sourceNode == &node)
         m_connecting = false;

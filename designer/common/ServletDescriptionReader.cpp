@@ -1,4 +1,4 @@
-#include "designer/shell/ServletDescriptionReader.h"
+#include "designer/common/ServletDescriptionReader.h"
 
 #include "model/OBJConnector.h"
 #include "model/OBJConnectorObject.h"

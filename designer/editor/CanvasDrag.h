@@ -1,10 +1,13 @@
 #pragma once
 
-// ConnectionDrag: what a mouse drag on the canvas is drawing. It holds the rubber rectangle of
-// a new node (its start point, (-1, -1) once used) and the connection drag from a node's
-// panel: the source node and panel, the rubber line's ends, and the palette tool to press
-// again when the drag pressed Connection for itself. It draws only the rubber; the editor
-// makes the node or the link. The canvas owns the panels; the source panel may go mid-drag.
+// CanvasDrag: what a mouse drag on the canvas is drawing, for both of its jobs. It draws the
+// rubber rectangle of a new node (and keeps its start point, (-1, -1) once used) and the
+// rubber line of a connection drag from a node's panel (the source node and panel, the line's
+// ends, and the palette tool to press again when the drag pressed Connection for itself).
+// It draws only the rubber; the editor makes the node or the link. The canvas owns the
+// panels; the source panel may go mid-drag.
+
+#include "designer/editor/UIObjectToolBar.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -17,15 +20,15 @@ class EditorCanvas;
 class EditorTabs;
 class NodePanel;
 class TConnectableObject;
-class TfrmObjectToolbar;
 
-class ConnectionDrag
+class CanvasDrag
 {
 public:
     // palette is asked for the palette only when a tool is pressed or read.
-    ConnectionDrag(
+    CanvasDrag(
         EditorCanvas &canvas, const EditorTabs &tabs, std::function<TfrmObjectToolbar *()> palette);
 
+    // The rubber rectangle of a new node.
     void startRubber(QPoint point);
     void moveRubber(QPoint point);
     void endRubber();
@@ -33,22 +36,23 @@ public:
     std::optional<QRect> newNodeRect(QPoint end) const;
     void forgetRubberStart() { m_start = QPoint(-1, -1); }
 
+    // The rubber line of a connection.
     bool connecting() const { return m_connecting; }
     // Presses Connection for one drag unless it is pressed already.
     void switchTool(Qt::KeyboardModifiers modifiers);
     // Starts a connection drag when point is on a node's panel.
-    void start(QPoint point);
+    void startConnection(QPoint point);
     // Without the left button held the drag ends with nothing made.
-    void move(QPoint point, Qt::MouseButtons buttons);
+    void moveConnection(QPoint point, Qt::MouseButtons buttons);
     struct Ends {
         NodePanel *source;
         NodePanel *target;
     };
     // Ends the drag and brings back a switched tool; the ends when point is on another
     // node's panel.
-    std::optional<Ends> end(QPoint point);
-    void cancel() { m_connecting = false; }
-    // A node going ends a drag that started on it.
+    std::optional<Ends> endConnection(QPoint point);
+    void cancelConnection() { m_connecting = false; }
+    // A node going ends a connection drag that started on it.
     void nodeGoing(const TConnectableObject &node);
 
 private:
@@ -63,5 +67,5 @@ private:
     QPoint m_lineStart;
     QPoint m_lineEnd;
     bool m_toolSwitched = false;
-    int m_rememberedTool = 0;
+    TfrmObjectToolbar::Tool m_rememberedTool = TfrmObjectToolbar::Select;
 };

@@ -1,4 +1,4 @@
-#include "designer/shell/DesignerRequest.h"
+#include "designer/common/DesignerRequest.h"
 
 #include "model/SocketMsg.h"
 #include "tests/support/RowName.h"

@@ -1,4 +1,4 @@
-#include "designer/shell/StepAsideForModals.h"
+#include "designer/common/StepAsideForModals.h"
 
 #include <QApplication>
 #include <QEvent>
