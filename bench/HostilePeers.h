@@ -1,14 +1,16 @@
 #pragma once
 
 // Hostile clients for the engine's reliability figures, each on a thread of its own:
-// a crowd of connections that trickle a byte now and then and never finish a request, and
-// a client that floods 00 bytes. Both come back when the engine cuts them off, as a
-// persistent attacker would: a trickler after a second, the flooder at once.
+// a crowd of connections that trickle a byte now and then and never finish a request (or,
+// idle, never send one), and a client that floods 00 bytes. Both come back when the engine
+// cuts them off, as a persistent attacker would: a crowd's member after a second, the
+// flooder at once.
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -34,7 +36,8 @@ inline int connectToLoopback(int port)
 class TrickleCrowd
 {
 public:
-    TrickleCrowd(int port, int count, std::chrono::seconds byteEvery)
+    // Without byteEvery the crowd is idle: connected, it never sends.
+    TrickleCrowd(int port, int count, std::optional<std::chrono::seconds> byteEvery)
         : m_port(port)
         , m_byteEvery(byteEvery)
         , m_sockets(static_cast<std::size_t>(count), -1)
@@ -70,7 +73,7 @@ private:
             for (std::size_t i = 0; i < m_sockets.size(); ++i) {
                 if (m_sockets[i] < 0 && now - m_cutAt[i] >= std::chrono::seconds(1))
                     open(i, now);
-                if (m_sockets[i] >= 0 && now - m_lastByte[i] >= m_byteEvery) {
+                if (m_sockets[i] >= 0 && m_byteEvery && now - m_lastByte[i] >= *m_byteEvery) {
                     ::send(m_sockets[i], "s", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                     m_lastByte[i] = now;
                 }
@@ -96,13 +99,14 @@ private:
         m_sockets[i] = connectToLoopback(m_port);
         if (m_sockets[i] < 0)
             return;
-        ::send(m_sockets[i], "s", 1, MSG_NOSIGNAL);
+        if (m_byteEvery)
+            ::send(m_sockets[i], "s", 1, MSG_NOSIGNAL);
         m_lastByte[i] = now;
         ++m_connected;
     }
 
     int m_port;
-    std::chrono::seconds m_byteEvery;
+    std::optional<std::chrono::seconds> m_byteEvery;
     std::vector<int> m_sockets;
     std::vector<Clock::time_point> m_lastByte;
     std::vector<Clock::time_point> m_cutAt; // the epoch: never cut, open at once

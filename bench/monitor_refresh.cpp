@@ -1,8 +1,12 @@
 // Kestrow's refresh of every view against the stand-in engine holding 1,000 models and 300
-// servlets, beside the same exchanges made by a bare SocketObj loop on the same engine in the
-// same run: the difference is what the request layer and the views add (busy display,
-// reading replies into rows, filling grids and trees). Prints the best of alternating rounds
-// and the ratio; the goal is at most 1.5.
+// servlets, beside its reference in the same run: the same exchanges made through the same
+// waiting (runWhileWaiting, worker thread and all) without the request layer or the views.
+// The difference is what the monitor adds: the busy display, reading replies into rows,
+// filling grids and trees, and, in the painted rounds, drawing the console afterwards on
+// the Status page and on a page full of data. Wall time and the process's CPU time are
+// printed for each (the stand-in engine runs in this process: its share is on both sides).
+// Goals: painted refresh at most 1.5 times the reference's wall time, and no refresh may
+// burn more than 1.5 times the reference's CPU time (spinning must save more than it costs).
 
 #include "engine/core/EngineState.h"
 #include "engine/server/EngineHost.h"
@@ -10,23 +14,28 @@
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
 #include "monitor/console/EngineRequest.h"
+#include "monitor/console/RunWhileWaiting.h"
 #include "monitor/console/RuntimeConsole.h"
+#include "monitor/console/StatusPage.h"
+#include "monitor/views/ServletPage.h"
 #include "platform/ClientSocket.h"
 
 #include <QApplication>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
 {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Rounds = 5;
+constexpr int Rounds = 21;
 constexpr int Models = 1000;
 constexpr int ServletsPerKind = 100;
 constexpr int Hosts = 12;
@@ -57,18 +66,20 @@ EngineState largeEngine()
     return state;
 }
 
-// One exchange the way the request layer makes it, with nothing around it.
+// One exchange as the request layer makes it, through the same waiting, with nothing around it.
 SocketMsg exchange(SocketObj &client, const std::string &request, SocketMsg keys = {})
 {
     keys.set("sysRequest", request);
     keys.set("sysClientId", "Kestrow");
     keys.set("sysReply", "True");
     keys.set("sysDebug", "True");
-    client.open();
-    client << keys;
-    keys.clear();
-    client >> keys;
-    client.close();
+    runWhileWaiting([&client, &keys] {
+        client.open();
+        client << keys;
+        keys.clear();
+        client >> keys;
+        client.close();
+    });
     return keys;
 }
 
@@ -82,7 +93,7 @@ void listServletsBare(SocketObj &client, const char *request, const char *stem)
 }
 
 // The exchanges of a refresh (run-status requests in reply order; the count is the same).
-void bareRefresh(int port)
+void referenceRefresh(int port)
 {
     ClientSocket socket;
     socket.setAddress("127.0.0.1");
@@ -96,16 +107,76 @@ void bareRefresh(int port)
     exchange(client, "List Biz Procs");
 }
 
-double seconds(Clock::duration elapsed)
+// The refresh as the Refresh button makes it; painted: the console is then back in its event
+// loop (the busy display comes down) and drawn whole.
+void viewsRefresh(TPagesDlg &dialog, bool painted)
 {
-    return std::chrono::duration<double>(elapsed).count();
+    engineRequest()->RefreshAll();
+    if (!painted)
+        return;
+    QCoreApplication::processEvents();
+    dialog.repaint();
 }
 
-template <typename Work> double timed(Work work)
+// One run's wall and CPU seconds (the whole process's CPU: the engine's threads included).
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds()
 {
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+template <typename Work> Cost measure(Work work)
+{
+    double cpuStart = cpuSeconds();
     Clock::time_point start = Clock::now();
     work();
-    return seconds(Clock::now() - start);
+    return { std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds() - cpuStart };
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A figure's runs beside the reference's runs of the same rounds. The machine's load changes
+// from one moment to the next, so each run is compared with the reference run made just
+// before it, and the median of those ratios is the figure's ratio.
+struct Figure {
+    std::vector<Cost> runs;
+
+    Cost medianCost() const
+    {
+        std::vector<double> walls, cpus;
+        for (const Cost &run : runs) {
+            walls.push_back(run.wall);
+            cpus.push_back(run.cpu);
+        }
+        return { median(walls), median(cpus) };
+    }
+    Cost medianRatio(const Figure &reference) const
+    {
+        std::vector<double> walls, cpus;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            walls.push_back(runs[i].wall / reference.runs[i].wall);
+            cpus.push_back(runs[i].cpu / reference.runs[i].cpu);
+        }
+        return { median(walls), median(cpus) };
+    }
+};
+
+void printFigure(const char *what, const Figure &figure, const Figure &reference)
+{
+    Cost cost = figure.medianCost();
+    Cost ratio = figure.medianRatio(reference);
+    std::printf("  %-34s %8.1f ms wall (%5.2f)  %8.1f ms CPU (%5.2f)\n", what, cost.wall * 1000,
+        ratio.wall, cost.cpu * 1000, ratio.cpu);
 }
 
 } // namespace
@@ -125,18 +196,33 @@ int main(int argc, char **argv)
     dialog.ClientSocket1.setPort(port);
     setEngineRequest(std::make_unique<EngineRequest>(dialog));
 
-    double views = 1e9;
-    double bare = 1e9;
+    Figure reference, hidden, statusPage, dataPage;
     for (int round = 0; round < Rounds; ++round) {
-        views = std::min(views, timed([] { engineRequest()->RefreshAll(); }));
-        bare = std::min(bare, timed([port] { bareRefresh(port); }));
+        reference.runs.push_back(measure([port] { referenceRefresh(port); }));
+        dialog.hide();
+        hidden.runs.push_back(measure([&dialog] { viewsRefresh(dialog, false); }));
+        QCoreApplication::processEvents();
+        dialog.show();
+        dialog.PageControl1->setCurrentWidget(dialog.statusPage);
+        QCoreApplication::processEvents();
+        statusPage.runs.push_back(measure([&dialog] { viewsRefresh(dialog, true); }));
+        dialog.PageControl1->setCurrentWidget(dialog.connectorPage);
+        QCoreApplication::processEvents();
+        dataPage.runs.push_back(measure([&dialog] { viewsRefresh(dialog, true); }));
     }
-    std::printf("monitor_refresh: RefreshAll with %d models and %d servlets (%d exchanges), best "
-                "of %d rounds\n",
+    std::printf("monitor_refresh: RefreshAll with %d models and %d servlets (%d exchanges), "
+                "medians of %d rounds (ratio: median of each round's ratio to its reference)\n",
         Models, 3 * ServletsPerKind, 6 + 3 * ServletsPerKind, Rounds);
-    std::printf("  refresh of the views  %8.1f ms\n", views * 1000);
-    std::printf("  bare SocketObj loop   %8.1f ms\n", bare * 1000);
-    std::printf("  ratio                 %8.2f (goal: at most 1.50)\n", views / bare);
+    printFigure("reference: exchanges, same waiting", reference, reference);
+    printFigure("refresh, console not shown", hidden, reference);
+    printFigure("refresh, Status page painted", statusPage, reference);
+    printFigure("refresh, connector page painted", dataPage, reference);
+    double worstWall = std::max(statusPage.medianRatio(reference).wall,
+        dataPage.medianRatio(reference).wall);
+    double worstCpu = std::max({ hidden.medianRatio(reference).cpu,
+        statusPage.medianRatio(reference).cpu, dataPage.medianRatio(reference).cpu });
+    std::printf("  painted wall ratio %5.2f (goal: at most 1.50)\n", worstWall);
+    std::printf("  CPU ratio          %5.2f (goal: at most 1.50)\n", worstCpu);
     setEngineRequest(nullptr);
     return 0;
 }

@@ -12,7 +12,9 @@
 
 #include <csignal>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
+#include <sys/resource.h>
 #include <system_error>
 
 namespace
@@ -76,11 +78,14 @@ struct CommandLine {
     std::string control;
     std::string seed = "default";
     std::string clock;
+    std::size_t memoryBudgetMiB = ServerOptions().memoryBudget >> 20;
 };
 
 int serve(const CommandLine &line, EngineHost &host)
 {
-    EngineServer server(host);
+    ServerOptions options;
+    options.memoryBudget = line.memoryBudgetMiB << 20;
+    EngineServer server(host, options);
     std::vector<int> ports;
     try {
         for (const std::string &text :
@@ -133,11 +138,28 @@ int main(int argc, char **argv)
     app.add_option("--seed", line.seed, "seed name (default, empty, edge) or JSON file");
     app.add_option(
         "--clock", line.clock, "fixed time \"YYYY-MM-DD HH:MM:SS\" (default: the system clock)");
+    app.add_option("--memory-budget", line.memoryBudgetMiB,
+           "MiB that the requests being received and the replies being sent may hold together; "
+           "a request past it is refused (default 256)")
+        ->check(CLI::Range(std::size_t(1), std::size_t(1) << 20));
     app.footer(ControlPortHelp);
     CLI11_PARSE(app, argc, argv);
 
-    limitAllocatorPools();
-    // Worker threads inherit this mask, so only sigwait below sees the stop signals.
+    // Requests and replies of megabytes come and go by the hundred: each is mapped on its own
+    // and handed back to the system when freed, so the memory the process holds follows the
+    // bytes the server's budget counts rather than the most it ever held. Below that, freed
+    // memory is kept for reuse rather than handed back and faulted in again at once (a flood
+    // of 00 bytes makes and drops a few mebibytes of strings many times a second).
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+    // The connection caps count on a descriptor for each connection.
+    rlimit descriptors {};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0
+        && descriptors.rlim_cur < descriptors.rlim_max) {
+        descriptors.rlim_cur = descriptors.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &descriptors);
+    }
+    // The server's threads inherit this mask, so only sigwait below sees the stop signals.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

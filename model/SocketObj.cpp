@@ -101,8 +101,13 @@ void SocketObj::receive(SocketMsg &message)
     int emptyReads = 0;
     for (;;) {
         std::size_t count = readMore(reader, deadline);
-        if (!m_socket->isOpen())
+        if (!m_socket->isOpen()) {
+            // The peer closed before the end mark: the reply is cut short, however much of it
+            // came, and reading it as a whole (or empty) reply would report a failure as
+            // success. An error hook that swallows this keeps the strings read so far.
+            m_socket->abort("Read error", ECONNRESET);
             break; // the string being read is dropped
+        }
         if (count == 0) {
             // A read that brings no byte ends the string, as a pause of the peer does; a run
             // of them with nothing in between ends the message.

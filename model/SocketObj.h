@@ -12,8 +12,10 @@
 //
 // receive() always returns in finite time:
 //  - no byte within the socket's data wait: nothing is stored, no error;
-//  - the peer closes before the end mark: the string being read is dropped and the strings
-//    read so far are stored only if their count is even;
+//  - the peer closes before the end mark (with or without sending part of the reply): the
+//    exchange fails as a broken connection does (the socket's error hook, then SocketError
+//    with the system's text for ECONNRESET); a hook that swallows the error leaves the
+//    strings read so far, stored only if their count is even;
 //  - the peer stays open but silent: each read that brings no byte within the read wait ends
 //    the current string (as a pause does), and after MaxEmptyTransfers such reads in a row
 //    the message ends as if the end mark had come;

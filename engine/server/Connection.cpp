@@ -1,135 +1,212 @@
 #include "engine/server/Connection.h"
 
 #include "engine/server/EngineHost.h"
-#include "engine/server/FaultPlan.h"
-#include "engine/server/StopSignal.h"
-#include "model/SocketMsg.h"
+#include "engine/server/MemoryBudget.h"
+#include "engine/server/ServerOptions.h"
 
-#include <cerrno>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <vector>
+#include <boost/asio/post.hpp>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Reads and writes go on while they can without waiting, but at most this many at a time,
+// so that one busy client does not keep its loop from the others.
+constexpr int StepsBeforeYielding = 64;
+
+// Every read goes through the running thread's buffer: a connection waiting for its client
+// holds none. Small enough that one read of 00 bytes cannot make many strings at once.
 constexpr std::size_t ReadBufferSize = 16 * 1024;
+
+char *readBuffer()
+{
+    static thread_local std::array<char, ReadBufferSize> buffer;
+    return buffer.data();
+}
+
+// The bytes a string holds on the heap: none while it is short enough to live in place.
+std::size_t heapBytes(const std::string &text)
+{
+    static const std::size_t inPlace = std::string().capacity();
+    return text.capacity() > inPlace ? text.capacity() + 1 : 0;
+}
 
 } // namespace
 
-void setSocketWait(int socket, int option, std::chrono::milliseconds wait)
-{
-    timeval value {};
-    value.tv_sec = static_cast<time_t>(wait.count() / 1000);
-    value.tv_usec = static_cast<suseconds_t>((wait.count() % 1000) * 1000);
-    setsockopt(socket, SOL_SOCKET, option, &value, sizeof value);
-}
-
-Connection::Connection(int socket, ConnectionContext &context, ConnectionTrack &track,
-    int localPort, std::string peerAddress, std::function<void()> willBlock)
-    : m_socket(socket)
-    , m_context(context)
-    , m_track(track)
-    , m_control(track.control)
+Connection::Connection(
+    ConnectionContext &context, Socket socket, int localPort, bool control, std::string peerAddress)
+    : m_context(context)
+    , m_socket(std::move(socket))
+    , m_loop(m_socket.get_executor())
+    , m_timer(m_loop)
     , m_localPort(localPort)
+    , m_control(control)
     , m_peerAddress(std::move(peerAddress))
-    , m_willBlock(std::move(willBlock))
+    , m_since(SteadyClock::now())
 {
 }
 
-void Connection::serve()
+Connection::~Connection()
 {
-    std::vector<std::string> strings;
-    ReadOutcome outcome = readRequest(strings);
-    if (outcome != ReadOutcome::Complete) {
-        journal(outcome);
-        return;
+    releaseCharge();
+    if (m_admitted)
+        m_context.open.remove(m_ticket);
+}
+
+template <typename Step> void Connection::guard(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+        // Most likely memory ran out for this request: the connection ends, the engine goes
+        // on. Noting it may fail the same way, and then it goes unnoted.
+        note("failed");
+        close();
     }
-    finish(respond(std::move(strings)));
 }
 
-void Connection::refuse()
+void Connection::start()
 {
-    closeGracefully();
+    m_admission = m_context.open.admit(shared_from_this(), m_control, m_ticket);
+    m_admitted = true;
+    guard([this] { begin(); });
 }
 
-Connection::ReadOutcome Connection::readRequest(std::vector<std::string> &strings)
+void Connection::evict()
+{
+    boost::asio::post(m_loop, [self = shared_from_this()] {
+        self->guard([&] {
+            if (self->m_phase != Phase::Reading)
+                return;
+            self->note("evicted");
+            self->close();
+        });
+    });
+}
+
+void Connection::begin()
+{
+    boost::system::error_code error;
+    m_socket.non_blocking(true, error);
+    switch (m_admission) {
+    case Admission::Serve:
+        m_lastProgress = m_since;
+        armTimer(std::min(
+            m_since + m_context.options.requestLimit, m_since + m_context.options.idleLimit));
+        readAvailable();
+        break;
+    case Admission::Refuse:
+        // Without reading or replying: the client reads the end of the stream (an empty
+        // reply) rather than a reset.
+        note("over-limit");
+        closeGracefully();
+        break;
+    case Admission::Close:
+        note("over-limit");
+        close();
+        break;
+    }
+}
+
+void Connection::readAvailable()
+{
+    for (int step = 0; step < StepsBeforeYielding; ++step) {
+        boost::system::error_code error;
+        std::size_t count
+            = m_socket.read_some(boost::asio::buffer(readBuffer(), ReadBufferSize), error);
+        if (error == boost::asio::error::would_block)
+            return waitFor(Socket::wait_read);
+        if (error)
+            return endOfStream();
+        m_lastProgress = SteadyClock::now();
+        if (!take(readBuffer(), count))
+            return;
+        if (m_reader.complete())
+            return respond();
+    }
+    waitFor(Socket::wait_read);
+}
+
+// Keeps the bytes and counts them against the request's limits and the memory budget; false
+// when the connection was ended instead.
+bool Connection::take(const char *bytes, std::size_t count)
 {
     const ServerOptions &options = m_context.options;
-    auto deadline = m_track.since + options.requestLimit;
-    WireStringReader reader;
-    std::size_t received = 0;
-    char buffer[ReadBufferSize];
-    while (!reader.complete()) {
-        // Most requests are there at once. Only a read that would wait lets the server know,
-        // then waits at most the idle limit or what is left of the request's time.
-        ssize_t count = recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitForMore(deadline))
-                return ReadOutcome::Overdue;
-            count = recv(m_socket, buffer, sizeof buffer, 0);
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (m_context.stop.stopping())
-            return ReadOutcome::Stopped;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return std::chrono::steady_clock::now() >= deadline ? ReadOutcome::Overdue
-                                                                : ReadOutcome::Idle;
-        if (count <= 0)
-            return endOfStream(received);
-        received += static_cast<std::size_t>(count);
-        if (received > options.maxRequestBytes)
-            return ReadOutcome::Oversized;
-        reader.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
-        if (reader.strings().size() > options.maxRequestStrings)
-            return ReadOutcome::Oversized;
-    }
-    m_track.reading = false;
-    strings = reader.takeStrings();
-    return ReadOutcome::Complete;
-}
-
-// Lets the server know the connection will wait, and bounds the wait by the request's
-// deadline; false when that has passed already.
-bool Connection::waitForMore(std::chrono::steady_clock::time_point deadline)
-{
-    // Rounded up, so a wait cut short by the deadline never ends before it (and is then
-    // reported as overdue, not idle).
-    auto left
-        = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
+    m_received += count;
+    if (m_received > options.maxRequestBytes) {
+        note("oversized");
+        close();
         return false;
-    m_willBlock();
-    // The socket took the idle limit over from its listener; it only ever needs lowering.
-    if (left < m_context.options.idleLimit)
-        setSocketWait(m_socket, SO_RCVTIMEO, left);
+    }
+    // Zero bytes end strings: a flood of them is cut off before it is made into strings.
+    auto strings = static_cast<std::size_t>(std::count(bytes, bytes + count, '\0'));
+    if (m_reader.strings().size() + strings > options.maxRequestStrings + 1) {
+        // Past the cap even with the end mark's own 00 counted out.
+        note("oversized");
+        close();
+        return false;
+    }
+    m_reader.feed(std::string_view(bytes, count));
+    if (m_reader.strings().size() > options.maxRequestStrings) {
+        note("oversized");
+        close();
+        return false;
+    }
+    std::size_t footprint = readerFootprint();
+    if (footprint > m_charged && !m_context.budget.take(footprint - m_charged)) {
+        note("over-limit");
+        m_reader = WireStringReader();
+        releaseCharge();
+        closeGracefully();
+        return false;
+    }
+    m_charged = std::max(m_charged, footprint);
     return true;
 }
 
-Connection::ReadOutcome Connection::endOfStream(std::size_t received) const
+// The memory the request received so far takes: the strings' slots, and each string's own
+// buffer (a short one lives in its slot), which may be larger than its bytes. A string that
+// grew as its bytes came left the smaller buffers it outgrew behind, about as much again,
+// which the allocator keeps for reuse: it counts twice.
+std::size_t Connection::readerFootprint()
 {
-    if (m_track.evicted)
-        return ReadOutcome::Evicted;
+    const std::vector<std::string> &strings = m_reader.strings();
+    for (; m_stringsCounted < strings.size(); ++m_stringsCounted)
+        m_stringBytes += 2 * heapBytes(strings[m_stringsCounted]);
+    return m_stringBytes + strings.capacity() * sizeof(std::string)
+        + 2 * heapBytes(m_reader.pending());
+}
+
+// The client closed (or reset) the connection before its request was whole.
+void Connection::endOfStream()
+{
     // A connection closed before any byte is the monitor's probe, not an error.
-    return received == 0 ? ReadOutcome::Probe : ReadOutcome::Incomplete;
+    note(m_received == 0 ? "probe" : "incomplete");
+    close();
 }
 
-void Connection::journal(ReadOutcome outcome)
+void Connection::respond()
 {
-    if (m_control || outcome == ReadOutcome::Stopped)
-        return;
-    const char *kind = outcome == ReadOutcome::Probe ? "probe"
-        : outcome == ReadOutcome::Incomplete         ? "incomplete"
-        : outcome == ReadOutcome::Idle               ? "idle"
-        : outcome == ReadOutcome::Overdue            ? "overdue"
-        : outcome == ReadOutcome::Evicted            ? "evicted"
-                                                     : "oversized";
-    m_context.host.noteConnection(kind, m_localPort);
+    m_context.open.requestArrived(m_ticket);
+    std::vector<std::string> strings = m_reader.takeStrings();
+    m_reader = WireStringReader();
+    Response response = answer(std::move(strings));
+    releaseCharge();
+    // A reply already made is sent whatever it costs; the requests after it find the budget
+    // spent until it is gone.
+    for (const Response::Chunk &chunk : response.chunks)
+        m_charged += heapBytes(chunk.bytes);
+    m_context.budget.force(m_charged);
+    m_response = std::move(response);
+    m_chunk = 0;
+    nextChunk();
 }
 
-Response Connection::respond(std::vector<std::string> strings)
+Response Connection::answer(std::vector<std::string> strings)
 {
     SocketMsg request;
     bool empty = strings.empty();
@@ -144,41 +221,49 @@ Response Connection::respond(std::vector<std::string> strings)
     return m_context.host.serve(request, m_peerAddress, m_localPort);
 }
 
-// MSG_NOSIGNAL: a write to a client that has gone away fails quietly instead of raising
-// SIGPIPE, and the connection just ends.
-bool Connection::writeAll(const std::string &bytes)
+// The next chunk, after its pause, or the end of the response.
+void Connection::nextChunk()
 {
-    // Each write waits at most the write limit the socket took over from its listener.
-    std::size_t written = 0;
-    int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
-    while (written < bytes.size()) {
-        ssize_t count = send(m_socket, bytes.data() + written, bytes.size() - written, flags);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (flags & MSG_DONTWAIT) != 0) {
-            m_willBlock();
-            flags = MSG_NOSIGNAL;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<std::size_t>(count);
+    if (m_chunk == m_response.chunks.size())
+        return finish();
+    std::chrono::milliseconds pause = m_response.chunks[m_chunk].pause;
+    if (pause.count() > 0 && m_phase != Phase::Pausing) {
+        m_phase = Phase::Pausing;
+        return armTimer(SteadyClock::now() + pause);
     }
-    return true;
+    m_phase = Phase::Writing;
+    m_written = 0;
+    m_lastProgress = SteadyClock::now();
+    armTimer(m_lastProgress + m_context.options.writeLimit);
+    writeAvailable();
 }
 
-void Connection::finish(const Response &response)
+void Connection::writeAvailable()
 {
-    for (const Response::Chunk &chunk : response.chunks) {
-        if (chunk.pause.count() > 0) {
-            m_willBlock();
-            if (!m_context.stop.sleepFor(chunk.pause))
-                return;
-        }
-        if (!writeAll(chunk.bytes))
-            return;
+    const std::string &bytes = m_response.chunks[m_chunk].bytes;
+    for (int step = 0; step < StepsBeforeYielding && m_written < bytes.size(); ++step) {
+        boost::system::error_code error;
+        std::size_t count = m_socket.write_some(
+            boost::asio::buffer(bytes.data() + m_written, bytes.size() - m_written), error);
+        if (error == boost::asio::error::would_block)
+            return waitFor(Socket::wait_write);
+        if (error)
+            return close(); // the client has gone
+        m_written += count;
+        m_lastProgress = SteadyClock::now();
     }
-    switch (response.ending) {
+    if (m_written < bytes.size())
+        return waitFor(Socket::wait_write);
+    ++m_chunk;
+    nextChunk();
+}
+
+void Connection::finish()
+{
+    Response::Ending ending = m_response.ending;
+    m_response = Response();
+    releaseCharge();
+    switch (ending) {
     case Response::Ending::Close:
         closeGracefully();
         break;
@@ -186,40 +271,138 @@ void Connection::finish(const Response &response)
         drain(m_context.options.idleLimit);
         break;
     case Response::Ending::Drop:
+        close();
         break;
     case Response::Ending::Reset: {
-        linger abortive { 1, 0 };
-        setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        boost::system::error_code error;
+        m_socket.set_option(boost::asio::socket_base::linger(true, 0), error);
+        close();
         break;
     }
     }
 }
 
 // Closing with unread bytes would reset the connection under a client still reading, so
-// then the connection is half-closed and those bytes are drained (briefly) before the
-// caller closes. Without them the close alone ends the stream.
+// then the connection is half-closed and those bytes are drained (briefly) before it closes.
+// Without them the close alone ends the stream.
 void Connection::closeGracefully()
 {
-    shutdown(m_socket, SHUT_WR);
-    int unread = 0;
-    if (ioctl(m_socket, FIONREAD, &unread) == 0 && unread == 0)
-        return;
+    boost::system::error_code error;
+    m_socket.shutdown(Socket::shutdown_send, error);
+    if (error || m_socket.available(error) == 0 || error)
+        return close();
     drain(m_context.options.drainLimit);
 }
 
+// Reads and forgets what the client sends until it closes, or until limit.
 void Connection::drain(std::chrono::milliseconds limit)
 {
-    m_willBlock();
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    char buffer[ReadBufferSize];
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || m_context.stop.stopping())
-            return;
-        setSocketWait(m_socket, SO_RCVTIMEO, std::max(left, std::chrono::milliseconds(1)));
-        ssize_t count = recv(m_socket, buffer, sizeof buffer, 0);
-        if (count == 0 || (count < 0 && errno != EINTR))
-            return;
+    m_phase = Phase::Draining;
+    armTimer(SteadyClock::now() + limit);
+    discardAvailable();
+}
+
+void Connection::discardAvailable()
+{
+    for (int step = 0; step < StepsBeforeYielding; ++step) {
+        boost::system::error_code error;
+        m_socket.read_some(boost::asio::buffer(readBuffer(), ReadBufferSize), error);
+        if (error == boost::asio::error::would_block)
+            return waitFor(Socket::wait_read);
+        if (error)
+            return close();
     }
+    waitFor(Socket::wait_read);
+}
+
+// Waits until the socket can be read or written without blocking; a close ends the wait.
+void Connection::waitFor(Socket::wait_type what)
+{
+    m_socket.async_wait(what, [self = shared_from_this()](const boost::system::error_code &) {
+        self->guard([&] {
+            switch (self->m_phase) {
+            case Phase::Reading:
+                return self->readAvailable();
+            case Phase::Writing:
+                return self->writeAvailable();
+            case Phase::Draining:
+                return self->discardAvailable();
+            case Phase::Pausing:
+            case Phase::Closed:
+                return;
+            }
+        });
+    });
+}
+
+// The connection's one timer; arming it again makes the wait before stale.
+void Connection::armTimer(std::chrono::steady_clock::time_point deadline)
+{
+    unsigned generation = ++m_generation;
+    m_timer.expires_at(deadline);
+    m_timer.async_wait(
+        [self = shared_from_this(), generation](const boost::system::error_code &error) {
+            if (!error && generation == self->m_generation)
+                self->guard([&] { self->onTimer(); });
+        });
+}
+
+void Connection::onTimer()
+{
+    const ServerOptions &options = m_context.options;
+    auto now = SteadyClock::now();
+    switch (m_phase) {
+    case Phase::Reading:
+        if (now >= m_since + options.requestLimit) {
+            note("overdue");
+            return close();
+        }
+        if (now >= m_lastProgress + options.idleLimit) {
+            note("idle");
+            return close();
+        }
+        return armTimer(
+            std::min(m_since + options.requestLimit, m_lastProgress + options.idleLimit));
+    case Phase::Pausing:
+        return nextChunk();
+    case Phase::Writing:
+        if (now >= m_lastProgress + options.writeLimit)
+            return close();
+        return armTimer(m_lastProgress + options.writeLimit);
+    case Phase::Draining:
+        return close();
+    case Phase::Closed:
+        return;
+    }
+}
+
+// Records a connection that carried no complete request; the control port's go unrecorded.
+void Connection::note(const char *kind)
+{
+    if (m_control)
+        return;
+    try {
+        m_context.host.noteConnection(kind, m_localPort);
+    } catch (const std::exception &) {
+    }
+}
+
+void Connection::close()
+{
+    if (m_phase == Phase::Closed)
+        return;
+    m_phase = Phase::Closed;
+    ++m_generation;
+    boost::system::error_code error;
+    m_timer.cancel();
+    m_socket.close(error);
+    m_reader = WireStringReader();
+    m_response = Response();
+    releaseCharge();
+}
+
+void Connection::releaseCharge()
+{
+    m_context.budget.give(m_charged);
+    m_charged = 0;
 }

@@ -1,84 +1,100 @@
 #pragma once
 
-// One client connection, served start to end on the calling thread: reads one request up
-// to its end mark (bounded in bytes, in strings, in the pause between reads and in its whole
-// time), has the host answer it, writes the response chunk by chunk and ends the connection
-// the way the response says. Journals connections that brought no complete request. The
-// socket stays owned by the caller, which closes it afterwards; a Reset ending only arms the
-// abortive close.
+// One client connection on one of the server's event loops: reads one request up to its end
+// mark (bounded in bytes, in strings, in the pause between reads, in its whole time and by the
+// server's memory budget), has the host answer it, writes the response chunk by chunk, each
+// after its pause, and ends the connection the way the response says. Journals connections
+// that brought no complete request. Every step runs on the loop that accepted it (one thread)
+// and none blocks: waits are timers and readiness waits, so a slow or idle client holds no
+// thread. The connection lives as long as a handler of its own is pending.
 
-#include "engine/server/ServerOptions.h"
+#include "engine/server/FaultPlan.h"
+#include "engine/server/OpenConnections.h"
+#include "model/SocketMsg.h"
 
-#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include <chrono>
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 class EngineHost;
-class StopSignal;
-struct Response;
+class MemoryBudget;
+struct ServerOptions;
 
 struct ConnectionContext {
     EngineHost &host;
     const ServerOptions &options;
-    StopSignal &stop;
+    MemoryBudget &budget;
+    OpenConnections &open;
 };
 
-// What the server and the thread serving a connection share about it.
-struct ConnectionTrack {
-    std::chrono::steady_clock::time_point since; // when it was accepted
-    bool control = false;
-    std::atomic<bool> reading { true }; // until its whole request has arrived
-    std::atomic<bool> evicted { false }; // the server cut it to make room for another
-};
-
-class Connection
+class Connection : public std::enable_shared_from_this<Connection>
 {
 public:
-    // willBlock runs before the connection waits on its client or sleeps, so the server can
-    // keep another thread accepting meanwhile.
-    Connection(int socket, ConnectionContext &context, ConnectionTrack &track, int localPort,
-        std::string peerAddress, std::function<void()> willBlock);
+    using Socket = boost::asio::ip::tcp::socket;
+
+    // socket's executor is the loop the connection runs on.
+    Connection(ConnectionContext &context, Socket socket, int localPort, bool control,
+        std::string peerAddress);
+    ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    void serve();
-    // Ends a connection over the cap without reading or replying: the client reads the end
-    // of the stream (an empty reply) rather than a reset.
-    void refuse();
+    // Counts the connection in and begins serving or refusing it; called on its loop.
+    void start();
+    // Cuts the connection if it is still receiving its request: another takes its place.
+    // Thread-safe.
+    void evict();
 
 private:
-    enum class ReadOutcome {
-        Complete,
-        Probe,
-        Incomplete,
-        Idle,
-        Overdue,
-        Oversized,
-        Evicted,
-        Stopped
-    };
+    enum class Phase { Reading, Pausing, Writing, Draining, Closed };
 
-    ReadOutcome readRequest(std::vector<std::string> &strings);
-    ReadOutcome endOfStream(std::size_t received) const;
-    bool waitForMore(std::chrono::steady_clock::time_point deadline);
-    void journal(ReadOutcome outcome);
-    Response respond(std::vector<std::string> strings);
-    bool writeAll(const std::string &bytes);
-    void finish(const Response &response);
+    template <typename Step> void guard(Step step);
+    void begin();
+    void readAvailable();
+    bool take(const char *bytes, std::size_t count);
+    std::size_t readerFootprint();
+    void endOfStream();
+    void respond();
+    Response answer(std::vector<std::string> strings);
+    void nextChunk();
+    void writeAvailable();
+    void finish();
     void closeGracefully();
     void drain(std::chrono::milliseconds limit);
+    void discardAvailable();
+    void waitFor(Socket::wait_type what);
+    void armTimer(std::chrono::steady_clock::time_point deadline);
+    void onTimer();
+    void note(const char *kind);
+    void close();
+    void releaseCharge();
 
-    int m_socket;
     ConnectionContext &m_context;
-    ConnectionTrack &m_track;
-    bool m_control = false;
+    Socket m_socket;
+    Socket::executor_type m_loop;
+    boost::asio::steady_timer m_timer;
+    OpenConnections::Ticket m_ticket;
+    bool m_admitted = false;
+    Admission m_admission = Admission::Close;
     int m_localPort = 0;
+    bool m_control = false;
     std::string m_peerAddress;
-    std::function<void()> m_willBlock;
-};
+    Phase m_phase = Phase::Reading;
+    unsigned m_generation = 0; // of the timer's wait; a stale expiry does nothing
+    std::chrono::steady_clock::time_point m_since; // accepted
+    std::chrono::steady_clock::time_point m_lastProgress; // of a read or a write
+    std::chrono::steady_clock::time_point m_deadline; // of the phase, beside the idle limit
 
-// Sets SO_RCVTIMEO or SO_SNDTIMEO.
-void setSocketWait(int socket, int option, std::chrono::milliseconds wait);
+    WireStringReader m_reader;
+    std::size_t m_received = 0;
+    std::size_t m_stringsCounted = 0; // of the reader's strings, in m_stringBytes
+    std::size_t m_stringBytes = 0;
+    std::size_t m_charged = 0; // held against the memory budget
+    Response m_response;
+    std::size_t m_chunk = 0; // the chunk being paused before or written
+    std::size_t m_written = 0; // of that chunk
+};

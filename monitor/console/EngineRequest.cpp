@@ -1,6 +1,7 @@
 #include "monitor/console/EngineRequest.h"
 
 #include "model/SocketObj.h"
+#include "monitor/console/BusyDisplay.h"
 #include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/ConsoleGuard.h"
 #include "monitor/console/GuardLabels.h"
@@ -10,22 +11,17 @@
 #include "monitor/views/FailedTransactionsPage.h"
 #include "platform/Prompter.h"
 #include "platform/qt/Latin1Text.h"
-#include "widgets/BusyAnimation.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <stdexcept>
 
 namespace
 {
-
-constexpr const char *BusyText = "  Loading data from Engine...";
 
 std::unique_ptr<EngineRequest> &installedRequest()
 {
@@ -83,15 +79,15 @@ void EngineRequest::Request(SocketMsg &msg)
         throw std::runtime_error("EngineRequest::Request() - missing sysRequest parameter");
     if (m_exchanging)
         throw std::runtime_error("EngineRequest::Request() - another request is in progress");
-    m_focusBeforeExchange = QApplication::focusWidget();
     msg.set("sysClientId", "Kestrow");
     msg.set("sysReply", "True");
     msg.set("sysDebug", "True");
     exchange(msg);
-    showIdle();
     if (msg.contains("sysResultStatus") && msg.value("sysResultStatus") == "-1") {
         std::string reason = msg.contains("sysResultString") ? msg.value("sysResultString")
                                                              : std::string("unspecified error");
+        // The box shows over an idle console, as after every exchange that completes.
+        m_dialog.busyDisplay().settle();
         prompter().messageBox(
             "EngineRequest::Request() - " + reason, "", PromptButtons::Ok, PromptIcon::Error);
     }
@@ -102,16 +98,17 @@ void EngineRequest::SendRequest(SocketMsg &msg)
     Request(msg);
 }
 
-// The busy display goes up once the exchange has to be waited for. An exchange that ends
-// before the GUI thread gets back to its event loop is never on screen, and switching the
-// working controls off and on again around each one was most of what a refresh cost.
-// On a socket error the busy display stays on: the next exchange that completes restores
-// the idle one, and the host field stays usable for a reconnect.
+// The busy display counts the whole action, not one exchange: a refresh of hundreds of
+// short exchanges is as busy as one long one. An exchange that ends before the action has
+// taken the display's delay is never waited for in an event loop, which costs more than
+// such an exchange. On a socket error the busy display stays on: the next exchange that
+// completes restores the idle one, and the host field stays usable for a reconnect.
 void EngineRequest::exchange(SocketMsg &msg)
 {
+    BusyDisplay &busy = m_dialog.busyDisplay();
     m_exchanging = true;
-    m_busyShown = false;
     try {
+        std::chrono::milliseconds beforeShown = busy.exchangeStarting();
         runWhileWaiting(
             [this, &msg] {
                 m_socket->open();
@@ -120,32 +117,14 @@ void EngineRequest::exchange(SocketMsg &msg)
                 m_socket->receive(msg);
                 m_socket->close();
             },
-            [this] { showBusy(); });
+            [&busy] { busy.show(); }, beforeShown);
     } catch (...) {
         m_exchanging = false;
-        if (!m_busyShown)
-            showBusy();
+        busy.exchangeEnded(false);
         throw;
     }
     m_exchanging = false;
-}
-
-void EngineRequest::showBusy()
-{
-    m_busyShown = true;
-    m_dialog.Animator1->show();
-    m_dialog.StatusBar1->showMessage(toQString(BusyText));
-    m_dialog.DisableAll();
-}
-
-void EngineRequest::showIdle()
-{
-    m_dialog.EnableAll();
-    m_dialog.Animator1->hide();
-    m_dialog.StatusBar1->clearMessage();
-    if (m_focusBeforeExchange && m_focusBeforeExchange->isEnabled())
-        m_focusBeforeExchange->setFocus(Qt::OtherFocusReason);
-    m_focusBeforeExchange = nullptr;
+    busy.exchangeEnded(true);
 }
 
 SocketMsg &EngineRequest::startRequest(const char *requestName)

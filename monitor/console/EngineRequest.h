@@ -15,9 +15,6 @@
 
 #include "model/SocketMsg.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include <memory>
 #include <string>
 
@@ -41,9 +38,10 @@ public:
     // Raises std::runtime_error for a message without "sysRequest" (nothing else happens)
     // and passes on the socket's errors (the busy display then stays on). An engine failure
     // ("sysResultStatus" "-1") is shown in a box and otherwise returns normally.
-    // The busy display (animation, status text, working controls off) is up while the reply
-    // is waited for; once the exchange completes the console shows the idle display, with
-    // every working control on, whatever it showed before.
+    // The busy display (animation, status text, working controls off) goes up once the
+    // operator's action (every exchange a handler makes) has taken a moment, and stays until
+    // the action ends; once its last exchange completes the console shows the idle display,
+    // with every working control on, whatever it showed before (see BusyDisplay).
     void Request(SocketMsg &msg);
     // The entry for messages built outside this class.
     void SendRequest(SocketMsg &msg);
@@ -123,8 +121,6 @@ private:
         const char *requestName, const char *nameStem, ServletPage &page, bool sorted, bool expand);
     void setRunState(const char *state, const std::string &name, const std::string &host);
     void exchange(SocketMsg &msg);
-    void showBusy();
-    void showIdle();
     void showStateCounters();
     // Button6, Label3 and the alarm from the member message's reply dates.
     void showRunState(bool running, AlarmPicture alarm);
@@ -133,8 +129,6 @@ private:
     std::unique_ptr<SocketObj> m_socket;
     SocketMsg m_message;
     bool m_exchanging = false;
-    bool m_busyShown = false; // the busy display is up for the exchange under way
-    QPointer<QWidget> m_focusBeforeExchange; // disabling moves the focus; it is put back
 };
 
 // The one request layer: null until a connect's probe succeeds.

@@ -13,10 +13,9 @@
 namespace
 {
 
-// Work done within this time never enters the local event loop: starting and leaving one
-// costs milliseconds, and no one sees a picture that had no chance to change.
-constexpr std::chrono::milliseconds QuickWork { 30 };
-constexpr std::chrono::microseconds SpinTime { 2000 };
+constexpr std::chrono::microseconds SpinTime { 200 };
+// Half a frame of the busy animation.
+constexpr std::chrono::milliseconds PaintSlice { 40 };
 
 // Yields until flag is set, for SpinTime at most: on a busy machine a short exchange ends
 // sooner than a sleeping thread is woken.
@@ -100,13 +99,13 @@ WaitingWorker &waitingWorker()
 
 } // namespace
 
-void runWhileWaiting(const std::function<void()> &work, const std::function<void()> &beforeWaiting)
+void runWhileWaiting(const std::function<void()> &work,
+    const std::function<void()> &beforeWaiting, std::chrono::milliseconds quickWork)
 {
     if (!QCoreApplication::instance()) {
         work();
         return;
     }
-    QEventLoop loop;
     std::exception_ptr failure;
     std::mutex mutex;
     std::condition_variable finished;
@@ -118,9 +117,6 @@ void runWhileWaiting(const std::function<void()> &work, const std::function<void
         } catch (...) {
             failure = std::current_exception();
         }
-        // Queued, so the quit cannot run before the loop has started.
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         finishedSoon.store(true, std::memory_order_release);
         std::lock_guard lock(mutex);
         done = true;
@@ -133,7 +129,7 @@ void runWhileWaiting(const std::function<void()> &work, const std::function<void
     std::unique_lock lock(mutex);
     // beforeWaiting's error is raised once the work has ended: the work uses this frame.
     std::exception_ptr waitingFailure;
-    if (!finished.wait_for(lock, QuickWork, [&done] { return done; })) {
+    if (!finished.wait_for(lock, quickWork, [&done] { return done; })) {
         lock.unlock();
         try {
             if (beforeWaiting)
@@ -141,9 +137,16 @@ void runWhileWaiting(const std::function<void()> &work, const std::function<void
         } catch (...) {
             waitingFailure = std::current_exception();
         }
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // The window's events are handled after each slice of the wait: waking on the work's
+        // end alone costs less than an event loop woken by it, and a slice is short enough
+        // for the animation's frames and for painting a window uncovered meanwhile.
+        // beforeWaiting paints what it puts up itself.
         lock.lock();
-        finished.wait(lock, [&done] { return done; });
+        while (!finished.wait_for(lock, PaintSlice, [&done] { return done; })) {
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            lock.lock();
+        }
     }
     lock.unlock();
     if (ownThread.joinable())

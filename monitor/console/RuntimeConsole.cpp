@@ -1,5 +1,6 @@
 #include "monitor/console/RuntimeConsole.h"
 
+#include "monitor/console/BusyDisplay.h"
 #include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/StatusPage.h"
 #include "monitor/views/ModelViews.h"
@@ -28,6 +29,7 @@ AlarmPicture alarmFor(bool engineRuns, bool failuresListed)
 
 TPagesDlg::TPagesDlg(QWidget *parent)
     : QDialog(parent)
+    , m_busyDisplay(std::make_unique<BusyDisplay>(*this))
 {
     setObjectName(QStringLiteral("PagesDlg"));
     setWindowTitle(QStringLiteral("Zarnith Kestrow"));
@@ -100,11 +102,13 @@ std::vector<QWidget *> TPagesDlg::workingControls() const
 void TPagesDlg::EnableAll()
 {
     setWorkingControlsEnabled(true);
+    m_busyDisplay->controlsSwitched();
 }
 
 void TPagesDlg::DisableAll()
 {
     setWorkingControlsEnabled(false);
+    m_busyDisplay->controlsSwitched();
 }
 
 // Disabling the control that has the focus moves the focus on to the next control still

@@ -15,10 +15,12 @@
 #include <QList>
 #include <QPixmap>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class BusyAnimation;
+class BusyDisplay;
 class ConfigurationPage;
 class FailedTransactionsPage;
 class FormStorage;
@@ -59,6 +61,8 @@ public:
 
     void EnableAll();
     void DisableAll();
+    // The busy display over the operator's actions; the request layer reports to it.
+    BusyDisplay &busyDisplay() { return *m_busyDisplay; }
     // The fifteen controls EnableAll and DisableAll switch, in their order.
     std::vector<QWidget *> workingControls() const;
 
@@ -218,6 +222,7 @@ private:
     bool sendOption(SocketMsg &msg);
     void setWorkingControlsEnabled(bool enabled);
 
+    std::unique_ptr<BusyDisplay> m_busyDisplay;
     // True while EnableAll or DisableAll runs: a focus move they cause is not the operator's.
     bool m_switchingControls = false;
     ServletPage *m_popupPage = nullptr;

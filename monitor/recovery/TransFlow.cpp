@@ -44,7 +44,9 @@ TForm3::TForm3(QWidget *parent)
     createLayout();
     connectHandlers();
     showPhaseData({}, false);
-    resize(641, 424);
+    // A fixed size: the window's layout has nothing to give a larger one but an empty band,
+    // and the window manager then offers neither resizing nor maximising.
+    setFixedSize(641, 424);
 }
 
 void TForm3::createPages()

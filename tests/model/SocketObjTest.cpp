@@ -113,15 +113,6 @@ INSTANTIATE_TEST_SUITE_P(, SocketObjReply,
             "EmptyValueIsReceivedAsEmpty", ScriptedReply::raw("k\0\0\x04\0"s), { { "k", "" } } },
         ReplyCase { "NoByteWithinTheDataWaitStoresNothing",
             ScriptedReply::message({ { "late", "1" } }).after(1500ms), {} },
-        ReplyCase { "PeerClosingWithoutEndMarkKeepsEvenPairs",
-            ScriptedReply::raw("a\0"
-                               "1\0b\0"
-                               "2\0partial"s),
-            { { "a", "1" }, { "b", "2" } } },
-        ReplyCase { "PeerClosingWithoutEndMarkDropsOddPairs",
-            ScriptedReply::raw("a\0"
-                               "1\0b\0"s),
-            {} },
         ReplyCase { "PauseInsideAStringSplitsIt",
             ScriptedReply { {}, { { "a\0x"s, 300ms }, { "y\0b\0\x04\0"s, {} } }, {} },
             { { "a", "x" }, { "y", "b" } } },
@@ -160,8 +151,9 @@ class SocketObjUnboundedReply : public SocketObjExchange,
 {
 };
 
-// A peer that never ends its reply must not hold the program: past the exchange wait or the
-// reply limits the exchange fails as a broken connection does, through the error hook.
+// A peer that never ends its reply must not hold the program, and one that closes before the
+// end mark has not answered: past the exchange wait or the reply limits, or at the peer's
+// close, the exchange fails as a broken connection does, through the error hook.
 TEST_P(SocketObjUnboundedReply, FailsLikeABrokenConnection)
 {
     const UnboundedReplyCase &c = GetParam();
@@ -198,18 +190,48 @@ INSTANTIATE_TEST_SUITE_P(, SocketObjUnboundedReply,
             EMSGSIZE },
         UnboundedReplyCase { "FloodOfZeroBytesPassesTheStringLimit",
             ScriptedReply::raw(std::string(4 * 1024 * 1024, '\0')), { .strings = 10000 },
-            EMSGSIZE }),
+            EMSGSIZE },
+        UnboundedReplyCase { "PeerClosingWithoutAByte", ScriptedReply::closeEarly(), {},
+            ECONNRESET },
+        UnboundedReplyCase { "PeerClosingAfterEvenPairsWithoutEndMark",
+            ScriptedReply::raw("a\0"
+                               "1\0b\0"
+                               "2\0"s),
+            {}, ECONNRESET },
+        UnboundedReplyCase { "PeerClosingInsideAStringWithoutEndMark",
+            ScriptedReply::raw("a\0"
+                               "1\0b\0"
+                               "2\0partial"s),
+            {}, ECONNRESET },
+        UnboundedReplyCase { "PeerClosingAfterOddStringsWithoutEndMark",
+            ScriptedReply::raw("a\0"
+                               "1\0b\0"s),
+            {}, ECONNRESET }),
     rowName);
 
-// An error hook that clears the code turns the failure into a quiet close: the exchange ends
-// with the pairs read before it, as when the peer closes.
-TEST_F(SocketObjExchange, SwallowedReplyLimitEndsTheReplyQuietly)
+namespace
 {
-    server.script(ScriptedReply::raw("a\0"
-                                     "1\0"s
-        + std::string(1024 * 1024, 'x')));
+
+struct SwallowedFailureCase {
+    const char *name;
+    ScriptedReply reply;
+    ReplyLimits limits;
+};
+
+class SocketObjSwallowedFailure : public SocketObjExchange,
+                                  public testing::WithParamInterface<SwallowedFailureCase>
+{
+};
+
+} // namespace
+
+// An error hook that clears the code turns the failure into a quiet close: the exchange ends
+// with the pairs read before it.
+TEST_P(SocketObjSwallowedFailure, EndsTheReplyQuietly)
+{
+    server.script(GetParam().reply);
     socket.setErrorHook([](int &code) { code = 0; });
-    SocketObj client(&socket, {}, { .bytes = 64 * 1024 });
+    SocketObj client(&socket, {}, GetParam().limits);
     client.open();
     client << SocketMsg { { "sysRequest", "x" } };
     SocketMsg reply;
@@ -217,6 +239,18 @@ TEST_F(SocketObjExchange, SwallowedReplyLimitEndsTheReplyQuietly)
     EXPECT_EQ(reply, (SocketMsg { { "a", "1" } }));
     EXPECT_FALSE(socket.isOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(, SocketObjSwallowedFailure,
+    testing::Values(SwallowedFailureCase { "PeerClose",
+                        ScriptedReply::raw("a\0"
+                                           "1\0partial"s),
+                        {} },
+        SwallowedFailureCase { "ReplyLimit",
+            ScriptedReply::raw("a\0"
+                               "1\0"s
+                + std::string(1024 * 1024, 'x')),
+            { .bytes = 64 * 1024 } }),
+    rowName);
 
 TEST_F(SocketObjExchange, RefusedConnectionRaisesTheSocketError)
 {

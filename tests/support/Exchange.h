@@ -6,6 +6,7 @@
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
 #include "platform/ClientSocket.h"
+#include "platform/LibraryError.h"
 #include "tests/support/ShortWaits.h"
 
 inline SocketMsg exchange(int port, const SocketMsg &request, SocketWaits waits = ShortWaits)
@@ -20,4 +21,18 @@ inline SocketMsg exchange(int port, const SocketMsg &request, SocketWaits waits 
     client.receive(reply);
     client.close();
     return reply;
+}
+
+// What exchangeOrBroken gives for an exchange that failed with the socket's error, as one
+// whose peer closed before its reply's end mark does. No reply holds this key.
+inline const SocketMsg BrokenConnection { { "(broken connection)", "" } };
+
+// exchange(), with a failure of the socket read as BrokenConnection.
+inline SocketMsg exchangeOrBroken(int port, const SocketMsg &request, SocketWaits waits = ShortWaits)
+{
+    try {
+        return exchange(port, request, waits);
+    } catch (const SocketError &) {
+        return BrokenConnection;
+    }
 }

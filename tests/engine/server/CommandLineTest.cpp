@@ -6,8 +6,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,12 +17,13 @@
 namespace
 {
 
-// The standin-engine executable as a child process with its standard output on a pipe.
+// The standin-engine executable as a child process with its standard output on a pipe,
+// optionally limited to addressSpace bytes of address space.
 // Kills the child in the destructor if a test left it running.
 class EngineProcess
 {
 public:
-    explicit EngineProcess(std::vector<std::string> arguments)
+    explicit EngineProcess(std::vector<std::string> arguments, rlim_t addressSpace = RLIM_INFINITY)
     {
         int out[2];
         if (pipe(out) != 0)
@@ -32,6 +35,9 @@ public:
             dup2(quiet, STDERR_FILENO);
             close(out[0]);
             close(out[1]);
+            rlimit limit { addressSpace, addressSpace };
+            if (addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(126);
             std::vector<char *> argv { const_cast<char *>(STANDIN_ENGINE_PATH) };
             for (std::string &argument : arguments)
                 argv.push_back(argument.data());
@@ -126,13 +132,45 @@ TEST_P(StopSignalTest, ServesEveryPrintedPortOnOneStateAndStopsCleanly)
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM),
     [](const auto &info) { return std::string(info.param == SIGINT ? "Interrupt" : "Terminate"); });
 
+// Before, every connection took a thread, and under a limit of address space the threads
+// ran out long before the connections: normal clients were refused. Now a thousand idle
+// connections take no thread, and the engine and its control port serve beside them.
+TEST(CommandLineTest, ServesBesideAThousandIdleConnectionsUnderAnAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    EngineProcess engine(
+        { "--listen", "0", "--control", ":0", "--memory-budget", "64" }, 400 * 1024 * 1024);
+    auto publicPort = engine.readLine();
+    auto controlPort = engine.readLine();
+    ASSERT_TRUE(publicPort && controlPort);
+    std::vector<std::unique_ptr<ClientSocket>> idle;
+    for (int i = 0; i < 1000; ++i) {
+        idle.push_back(std::make_unique<ClientSocket>(ShortWaits));
+        idle.back()->setAddress("127.0.0.1");
+        idle.back()->setPort(std::stoi(*publicPort));
+        idle.back()->open();
+    }
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(exchange(std::stoi(*publicPort), monitorRequest("Get Engine State"))
+                      .value("sysEngineState"),
+            "Run");
+        EXPECT_EQ(exchange(std::stoi(*controlPort),
+                      SocketMsg { { "sysRequest", "StandIn Clear Faults" } })
+                      .value("sysResultStatus"),
+            "0");
+    }
+}
+
 TEST(CommandLineTest, HelpNamesEveryOptionAndEndsWithoutServing)
 {
     EngineProcess engine({ "--help" });
     std::string output;
     while (auto line = engine.readLine())
         output += *line + "\n";
-    for (const char *option : { "--listen", "--control", "--seed", "--clock", "--help" })
+    for (const char *option :
+        { "--listen", "--control", "--seed", "--clock", "--memory-budget", "--help" })
         EXPECT_NE(output.find(option), std::string::npos) << option;
     auto status = engine.waitForExit();
     ASSERT_TRUE(status.has_value());
@@ -165,6 +203,8 @@ const BadCommandLine badCommandLines[] = {
     { "PortOutOfRange", { "--listen", "127.0.0.1:70000" } },
     { "AddressNotLocal", { "--listen", "192.0.2.1:0" } },
     { "UnknownOption", { "--verbose" } },
+    { "NoMemoryBudget", { "--listen", "0", "--memory-budget", "0" } },
+    { "MemoryBudgetNotANumber", { "--listen", "0", "--memory-budget", "lots" } },
 };
 
 INSTANTIATE_TEST_SUITE_P(

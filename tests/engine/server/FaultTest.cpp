@@ -50,8 +50,8 @@ TEST_P(FaultKindTest, ClientHoldsWhatTheFaultMakesOfTheReply)
     SocketMsg::Entries fault = GetParam().fault;
     fault.emplace("sysTarget", GetParam().request.value("sysRequest"));
     ASSERT_EQ(m_engine.control("StandIn Fault", fault), Success);
-    EXPECT_EQ(
-        exchange(m_engine.monitorPort, GetParam().request, GetParam().waits), GetParam().expected);
+    EXPECT_EQ(exchangeOrBroken(m_engine.monitorPort, GetParam().request, GetParam().waits),
+        GetParam().expected);
     // The fault fired once; the next request is answered normally and the server serves on.
     EXPECT_EQ(
         exchange(m_engine.monitorPort, monitorRequest("Get Engine State")).value("sysEngineState"),
@@ -74,13 +74,15 @@ const FaultCase faultCases[] = {
     { "SilentReadsAsEmpty", { { "sysFault", "silent" } }, lockRequest(), Nothing,
         shortWaitsWith(200ms, 100ms) },
     { "OddCountIsDropped", { { "sysFault", "odd-count" } }, lockRequest(), Nothing },
-    { "NoEndMarkWithEvenCountKeepsThePairs", { { "sysFault", "no-end-mark" } }, lockRequest(),
-        Success },
-    { "NoEndMarkWithOddCountIsDropped", { { "sysFault", "no-end-mark-odd" } }, lockRequest(),
-        Nothing },
+    // A reply closed before its end mark is no reply: the client fails as on a broken
+    // connection, whatever pairs came.
+    { "NoEndMarkWithEvenCountIsABrokenConnection", { { "sysFault", "no-end-mark" } },
+        lockRequest(), BrokenConnection },
+    { "NoEndMarkWithOddCountIsABrokenConnection", { { "sysFault", "no-end-mark-odd" } },
+        lockRequest(), BrokenConnection },
     { "DripPauseShiftsThePairing", { { "sysFault", "drip" }, { "sysDelayMs", "600" } },
         lockRequest(), Nothing, shortWaitsWith(2000ms, 400ms) },
-    { "DropReadsAsEmpty", { { "sysFault", "drop" } }, lockRequest(), Nothing },
+    { "DropIsABrokenConnection", { { "sysFault", "drop" } }, lockRequest(), BrokenConnection },
     { "CannedPairsReplaceTheReply",
         { { "sysFault", "canned" }, { "ReplyKey0", "sysModelName0" }, { "ReplyValue0", "x" },
             { "ReplyKey1", "sysModelName2" }, { "ReplyValue1", "y" } },
@@ -131,7 +133,7 @@ TEST_F(FaultPlanTest, RefusalLeavesTheStateUnlessAskedToApply)
 TEST_F(FaultPlanTest, DroppedReplyStillAppliesTheRequest)
 {
     m_engine.control("StandIn Fault", { { "sysTarget", "Suspend Model" }, { "sysFault", "drop" } });
-    EXPECT_EQ(exchange(m_engine.monitorPort, suspend()), SocketMsg {});
+    EXPECT_EQ(exchangeOrBroken(m_engine.monitorPort, suspend()), BrokenConnection);
     EXPECT_EQ(modelState().value("sysModelState0"), "Suspended");
 }
 

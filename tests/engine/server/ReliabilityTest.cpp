@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -171,11 +171,11 @@ TEST(ReliabilityTest, ConnectionOverTheCapIsClosedWithoutReply)
 {
     ServerOptions options;
     options.maxConnections = 4;
-    options.slotWait = std::chrono::milliseconds(0); // refused at once, not after a wait
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
-    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")), SocketMsg {});
+    EXPECT_EQ(
+        exchangeOrBroken(engine.monitorPort, monitorRequest("List Models")), BrokenConnection);
     idle.clear();
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
     EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
@@ -240,26 +240,16 @@ TEST(ReliabilityTest, FloodOfZeroBytesCostsNoMoreThanItsStringCap)
         "OrderEntry");
 }
 
-// With no thread to be had, a connection waits until a worker is free (the busy one, or one
-// of another port between its connections); before, the failure to start one ended the
-// whole engine.
-TEST(ReliabilityTest, ConnectionWaitsForAWorkerWhenNoThreadCanStart)
+// An idle client holds no thread: with one thread for the whole engine, a request on the
+// same port is served while the idle connection waits to be cut off.
+TEST(ReliabilityTest, IdleConnectionDoesNotHoldUpTheOnlyThread)
 {
-    // One per public port, one for the control port and the rescuer.
-    std::atomic<int> threadsLeft { 4 };
     ServerOptions options = tightLimits();
     options.threads = 1;
-    options.startThread = [&threadsLeft](std::function<void()> body) {
-        if (threadsLeft-- <= 0)
-            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
-        std::thread(std::move(body)).detach();
-    };
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 1);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 1; }));
-    SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
-    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models"), patient)
-                  .value("sysModelName0"),
+    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models")).value("sysModelName0"),
         "OrderEntry");
     ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 2; }));
     std::vector<std::string> kinds = journalKinds(engine);
@@ -308,23 +298,25 @@ TEST(ReliabilityTest, TricklingClientIsCutOffWhileOthersAreServed)
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "overdue"); }));
 }
 
-// The public ports' own connections end in moments, so a newcomer to full ports waits for
-// one of them rather than being turned away.
-TEST(ReliabilityTest, NewcomerToFullPortsWaitsForASlot)
+// Full public ports make no newcomer wait: with nobody past the grace to replace, it is
+// refused at once; the idle connections that fill the ports are cut off at the idle limit,
+// and the ports serve again.
+TEST(ReliabilityTest, PortsFullOfIdleConnectionsServeAgainOnceTheyAreCut)
 {
     ServerOptions options = tightLimits();
     options.maxConnections = 4;
+    options.evictionGrace = std::chrono::hours(1);
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
     ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 4; }));
-    SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
     EXPECT_EQ(
-        exchange(engine.monitorPort, monitorRequest("List Models"), patient).value("sysModelName0"),
+        exchangeOrBroken(engine.monitorPort, monitorRequest("List Models")), BrokenConnection);
+    ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 0; }));
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
         "OrderEntry");
-    ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 5; }));
     std::vector<std::string> kinds = journalKinds(engine);
-    std::sort(kinds.begin(), kinds.end());
-    EXPECT_EQ(kinds, (std::vector<std::string> { "idle", "idle", "idle", "idle", "message" }));
+    EXPECT_EQ(kinds,
+        (std::vector<std::string> { "over-limit", "idle", "idle", "idle", "idle", "message" }));
 }
 
 // With the public ports full, a newcomer takes the place of the connection that has been
@@ -333,7 +325,6 @@ TEST(ReliabilityTest, FullPublicPortsMakeRoomAndLeaveTheControlPortFree)
 {
     ServerOptions options;
     options.maxConnections = 4;
-    options.slotWait = std::chrono::milliseconds(100);
     options.evictionGrace = std::chrono::milliseconds(200);
     InProcessEngine engine(options);
     auto idle = openIdle(engine.designerPort, 4);
@@ -404,39 +395,32 @@ private:
     std::thread m_thread;
 };
 
-struct ThreadShortage {
+struct FullPorts {
     const char *name;
     std::chrono::milliseconds evictionGrace;
     std::string modelListed; // in the newcomer's reply: empty when it was refused
     const char *journalKind; // what became of the newcomer, or of a slow sender for it
 };
 
-void PrintTo(const ThreadShortage &row, std::ostream *out)
+void PrintTo(const FullPorts &row, std::ostream *out)
 {
     *out << row.name;
 }
 
-class ThreadShortageTest : public testing::TestWithParam<ThreadShortage>
+class FullPortsTest : public testing::TestWithParam<FullPorts>
 {
 };
 
-// Threads run out long before connections do: slow senders hold every worker that could be
-// started, and more of them arrive. A newcomer waits for a thread as it would for a slot,
-// then takes the slowest sender's place; with no sender slow enough it is refused. Before,
-// every connection past the last thread stayed unaccepted, the newcomer's among them.
-TEST_P(ThreadShortageTest, NewcomerBeyondTheLastThreadIsServedOrRefusedNeverLeftWaiting)
+// Slow senders arrive at twice the connection cap, on an engine with one thread. A newcomer
+// takes the slowest sender's place at once, or with no sender slow enough is refused at once;
+// no connection is ever left waiting unaccepted, for a slot or for a thread.
+TEST_P(FullPortsTest, NewcomerIsServedOrRefusedAtOnceNeverLeftWaiting)
 {
-    const ThreadShortage &row = GetParam();
-    std::atomic<int> threadsLeft { 40 };
+    const FullPorts &row = GetParam();
     ServerOptions options;
-    options.threads = 2;
-    options.slotWait = std::chrono::milliseconds(200);
+    options.threads = 1;
+    options.maxConnections = 40;
     options.evictionGrace = row.evictionGrace;
-    options.startThread = [&threadsLeft](std::function<void()> body) {
-        if (threadsLeft-- <= 0)
-            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
-        std::thread(std::move(body)).detach();
-    };
     InProcessEngine engine(options);
     TricklingConnections crowd(engine.designerPort, 80);
     // Every slow sender is served or was cut off; none waits where the engine cannot see it.
@@ -446,22 +430,127 @@ TEST_P(ThreadShortageTest, NewcomerBeyondTheLastThreadIsServedOrRefusedNeverLeft
     };
     ASSERT_TRUE(eventually(noneLeftWaiting))
         << crowd.closedByEngine() << " closed, " << engine.server().openConnections() << " open";
-    EXPECT_LE(threadsLeft, 0);
-    SocketWaits patient = shortWaitsWith(std::chrono::milliseconds(5000));
-    EXPECT_EQ(exchange(engine.designerPort, monitorRequest("List Models"), patient)
-                  .value("sysModelName0"),
+    // A refused newcomer's connection is closed without a reply: a broken connection.
+    EXPECT_EQ(
+        exchangeOrBroken(engine.designerPort, monitorRequest("List Models")).value("sysModelName0"),
         row.modelListed);
     EXPECT_TRUE(eventually([&] { return journalHas(engine, row.journalKind); }));
     EXPECT_TRUE(eventually(noneLeftWaiting));
 }
 
-const ThreadShortage threadShortages[] = {
-    { "SlowestSenderMakesRoom", std::chrono::milliseconds(100), "OrderEntry", "evicted" },
+const FullPorts fullPorts[] = {
+    { "SlowestSenderMakesRoom", std::chrono::milliseconds(0), "OrderEntry", "evicted" },
     { "NoSenderSlowEnoughToReplace", std::chrono::hours(1), "", "over-limit" },
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Shortages, ThreadShortageTest, testing::ValuesIn(threadShortages), rowName);
+INSTANTIATE_TEST_SUITE_P(Crowds, FullPortsTest, testing::ValuesIn(fullPorts), rowName);
+
+// Slow senders fill the public ports of an engine with one thread, and idle clients beyond
+// them are refused; the control port, beside them, answers every request.
+TEST(ReliabilityTest, ControlPortAnswersWhileACrowdFillsThePublicPorts)
+{
+    ServerOptions options;
+    options.threads = 1;
+    options.maxConnections = 16;
+    options.evictionGrace = std::chrono::hours(1);
+    InProcessEngine engine(options);
+    TricklingConnections crowd(engine.designerPort, 16);
+    ASSERT_TRUE(eventually([&] { return engine.server().openConnections() == 16; }));
+    auto idle = openIdle(engine.monitorPort, 8);
+    ASSERT_TRUE(eventually([&] { return journalKinds(engine).size() == 8; }));
+    int answered = 0;
+    for (int i = 0; i < 50; ++i)
+        answered += engine.control("StandIn Clear Faults").value("sysResultStatus") == "0";
+    EXPECT_EQ(answered, 50);
+    EXPECT_EQ(
+        exchangeOrBroken(engine.monitorPort, monitorRequest("List Models")), BrokenConnection);
+    EXPECT_EQ(journalKinds(engine), std::vector<std::string>(9, "over-limit"));
+}
+
+struct HeldBytes {
+    const char *name;
+    // Opens a connection that holds bytes against the budget until it is closed.
+    std::function<std::unique_ptr<ClientSocket>(InProcessEngine &engine)> hold;
+};
+
+void PrintTo(const HeldBytes &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// Mebibytes each way take their time in a debug or sanitizer build on a busy machine.
+constexpr SocketWaits Patient {
+    .read = 3000ms, .write = 3000ms, .data = 10000ms, .connect = 1000ms
+};
+
+std::unique_ptr<ClientSocket> openTo(int port, SocketWaits waits)
+{
+    auto socket = std::make_unique<ClientSocket>(waits);
+    socket->setAddress("127.0.0.1");
+    socket->setPort(port);
+    socket->open();
+    return socket;
+}
+
+// Five and a half mebibytes of a request, its end mark never sent.
+std::unique_ptr<ClientSocket> requestBeingSent(InProcessEngine &engine)
+{
+    auto socket = openTo(engine.designerPort, Patient);
+    std::string bytes = std::string("sysRequest\0Register Transaction\0sysData\0", 40)
+        + std::string(5632 * 1024, 's');
+    for (std::size_t written = 0; written < bytes.size();)
+        written += socket->write(bytes.data() + written, bytes.size() - written);
+    return socket;
+}
+
+// A reply of ten megabytes (a long model's code) asked for and never read: more than the
+// socket's buffers take in.
+std::unique_ptr<ClientSocket> replyNotRead(InProcessEngine &engine)
+{
+    std::string script = "Long:";
+    for (int i = 0; i < 150000; ++i)
+        script += "\r\n     line " + std::to_string(i) + " of a long generated script";
+    SocketMsg registered = exchange(engine.designerPort,
+        SocketMsg { { "sysRequest", "Register Transaction" }, { "sysFileName", "Long.bpm" },
+            { "sysData", script }, { "sysInstall", "True" } },
+        Patient);
+    EXPECT_EQ(registered.value("sysResultStatus"), "0");
+    auto socket = openTo(engine.monitorPort, Patient);
+    std::string request
+        = encodeMessage(monitorRequest("Get Trans Code", { { "sysTransName", "Long" } }));
+    socket->write(request.data(), request.size());
+    return socket;
+}
+
+class MemoryBudgetTest : public testing::TestWithParam<HeldBytes>
+{
+};
+
+// While one client holds most of the budget, another's request is refused and journaled;
+// once it lets go, requests are served again.
+TEST_P(MemoryBudgetTest, RequestPastTheBudgetIsRefusedUntilBytesAreLetGo)
+{
+    ServerOptions options;
+    options.memoryBudget = 20 * 1024 * 1024;
+    InProcessEngine engine(options);
+    std::unique_ptr<ClientSocket> holder = GetParam().hold(engine);
+    SocketMsg big
+        = monitorRequest("List Models", { { "sysPadding", std::string(5 * 1024 * 1024, 'p') } });
+    ASSERT_TRUE(eventually(
+        [&] { return exchangeOrBroken(engine.monitorPort, big, Patient) == BrokenConnection; }));
+    EXPECT_TRUE(eventually([&] { return journalHas(engine, "over-limit"); }));
+    holder.reset();
+    EXPECT_TRUE(eventually([&] {
+        return exchange(engine.monitorPort, big, Patient).value("sysModelName0") == "OrderEntry";
+    }));
+}
+
+const HeldBytes heldBytes[] = {
+    { "RequestBeingSent", requestBeingSent },
+    { "ReplyNotRead", replyNotRead },
+};
+
+INSTANTIATE_TEST_SUITE_P(Holders, MemoryBudgetTest, testing::ValuesIn(heldBytes), rowName);
 
 // Each client owns one model and flips it; every list must show all models and its own
 // model in the state it last set.

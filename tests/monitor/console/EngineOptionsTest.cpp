@@ -3,6 +3,7 @@
 #include "monitor/console/ConfigurationPage.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "tests/support/RowName.h"
+#include "widgets/BusyAnimation.h"
 
 #include <QTabWidget>
 
@@ -240,6 +241,8 @@ TEST_P(ClickInActiveWindow, SlowReplySendsOnlyTheClickedOptionToo)
 {
     server->setDefaultReply(ScriptedReply::message({}).after(100ms));
     clickTheBox();
+    // The idle display comes once the console is back in its event loop.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog.Animator1->isVisible(); }, 3000));
 
     EXPECT_EQ(prompts->texts(), std::vector<std::string> {});
     EXPECT_EQ(sentOptions(), GetParam().sent);

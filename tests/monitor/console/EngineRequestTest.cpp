@@ -31,6 +31,12 @@ protected:
         return { "", text, PromptButtons::Ok, PromptIcon::Error };
     }
 
+    // The action that the test body made ends when the console is back in its event loop.
+    bool waitForActionEnd()
+    {
+        return QTest::qWaitFor([this] { return !dialog.Animator1->isVisible(); }, 3000);
+    }
+
     std::vector<bool> enabledStates() const
     {
         std::vector<bool> states;
@@ -199,6 +205,8 @@ TEST_F(EngineRequestTest, BusyWhileWaitingAndIdleAfterwards)
     EXPECT_EQ(statusShown, QStringLiteral("  Loading data from Engine..."));
     EXPECT_EQ(statesShown, std::vector<bool>(15, false));
     EXPECT_NE(dialog.Animator1->frame(), firstFrame) << "the animation stood still while waiting";
+    EXPECT_TRUE(dialog.Animator1->isVisible()) << "idle before the action is over";
+    ASSERT_TRUE(waitForActionEnd());
     EXPECT_FALSE(dialog.Animator1->isVisible());
     EXPECT_EQ(dialog.StatusBar1->currentMessage(), QString());
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
@@ -223,6 +231,7 @@ TEST_F(EngineRequestTest, SecondRequestWhileWaitingIsRefused)
 
     EXPECT_EQ(refusal, "EngineRequest::Request() - another request is in progress");
     EXPECT_EQ(requestNames(*server), std::vector<std::string> { "Un-Lock" });
+    ASSERT_TRUE(waitForActionEnd());
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
 }
 
@@ -339,6 +348,7 @@ TEST_F(EngineRequestTest, BusyWhileOneExchangeOfAListingWaits)
 
     EXPECT_EQ(statesShown, std::vector<bool>(15, false));
     EXPECT_TRUE(animationShown);
+    ASSERT_TRUE(waitForActionEnd());
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
     EXPECT_FALSE(dialog.Animator1->isVisible());
     EXPECT_EQ(dialog.StatusBar1->currentMessage(), QString());

@@ -5,9 +5,13 @@
 #include "tests/monitor/recovery/RecoveryFixture.h"
 #include "tests/support/EngineTestMessages.h"
 #include "tests/support/RowName.h"
+#include "widgets/BusyAnimation.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QTimer>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -114,10 +118,34 @@ INSTANTIATE_TEST_SUITE_P(Registrations, FailedSave,
         FailedSaveCase { "EngineRefusal", PayrollCode,
             ScriptedReply::message({ { "sysResultStatus", "-1" }, { "sysResultString", "Bad" } }),
             { "Get Trans Code", "Register Transaction" }, "EngineRequest::Request() - Bad" },
-        FailedSaveCase { "NoReply", PayrollCode, ScriptedReply::closeEarly(),
+        FailedSaveCase { "ReplyWithoutStatus", PayrollCode, ScriptedReply::message({}),
             { "Get Trans Code", "Register Transaction" },
-            "Register Transaction no reply from the engine" }),
+            "Register Transaction no reply from the engine" },
+        FailedSaveCase { "EngineGoneBeforeItsReply", PayrollCode, ScriptedReply::closeEarly(),
+            { "Get Trans Code", "Register Transaction" },
+            "Read error (Connection reset by peer)" }),
     rowName);
+
+// The second click of a double click on Save, made while the first waits for the engine,
+// reaches a window that the first registration has hidden: it does nothing.
+TEST_F(CodeEditorWindowTest, SaveClickedAgainWhileRegisteringSendsOneRegistration)
+{
+    editPayroll();
+    server->script(ScriptedReply::message(Taken).after(300ms));
+    server->script(Taken);
+    QTimer::singleShot(0, &form2(), [this] {
+        ASSERT_TRUE(dialog.Animator1->isVisible());
+        QTest::mouseClick(form2().Button2, Qt::LeftButton);
+    });
+
+    QTest::mouseClick(form2().Button2, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog.Animator1->isVisible(); }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestNames(*server),
+        (std::vector<std::string> { "Get Trans Code", "Register Transaction" }));
+    EXPECT_FALSE(form2().isVisible());
+}
 
 TEST_F(CodeEditorWindowTest, CancelHidesAndKeepsTheText)
 {

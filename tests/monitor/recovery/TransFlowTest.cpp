@@ -81,6 +81,17 @@ TEST_F(TransFlowTest, WindowsAreSeparateWindowsOfTheConsole)
     EXPECT_TRUE(form2().isWindow());
 }
 
+// 641 by 424 and nothing else: no resizing, no maximising into an empty band.
+TEST_F(TransFlowTest, WindowHasAFixedSizeAndNoMaximiseButton)
+{
+    EXPECT_EQ(form3().minimumSize(), QSize(641, 424));
+    EXPECT_EQ(form3().maximumSize(), QSize(641, 424));
+    Qt::WindowFlags flags = form3().windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 TEST_F(TransFlowTest, ChoosingAPointFetchesOnlyItsPhaseData)
 {
     openPayroll();
@@ -196,7 +207,7 @@ namespace
 struct RefusedEditCase {
     const char *name;
     bool engineAway; // the server stopped: a socket failure
-    SocketMsg reply;
+    ScriptedReply reply;
     std::string box;
 };
 
@@ -230,9 +241,18 @@ TEST_P(RefusedEdit, KeepsTheFormerText)
 
 INSTANTIATE_TEST_SUITE_P(Edits, RefusedEdit,
     testing::Values(RefusedEditCase { "EngineRefusal", false,
-                        { { "sysResultStatus", "-1" }, { "sysResultString", "Bad value" } },
+                        ScriptedReply::message(
+                            { { "sysResultStatus", "-1" }, { "sysResultString", "Bad value" } }),
                         "EngineRequest::Request() - Bad value" },
-        RefusedEditCase { "SocketFailure", true, {}, "" }),
+        RefusedEditCase { "SocketFailure", true, {}, "" },
+        // A success cut off before its end mark is no success.
+        RefusedEditCase { "ReplyCutShort", false,
+            ScriptedReply::raw(std::string("sysResultStatus\0"
+                                           "0\0",
+                18)),
+            "Read error (Connection reset by peer)" },
+        RefusedEditCase { "EngineGoneBeforeItsReply", false, ScriptedReply::closeEarly(),
+            "Read error (Connection reset by peer)" }),
     rowName);
 
 TEST_F(TransFlowTest, RefusedRunShowsTheReasonAfterTheRefreshAndKeepsThePoint)
@@ -285,18 +305,45 @@ TEST_F(TransFlowTest, SuccessfulRunShowsWhatReturnedAndEndsTheRecovery)
     EXPECT_TRUE(prompts->boxes().empty());
 }
 
-TEST_F(TransFlowTest, RunWithoutAReplyIsAFailureNeverASuccess)
+namespace
+{
+
+struct UnansweredRunCase {
+    const char *name;
+    ScriptedReply reply;
+    std::string status;
+};
+
+class UnansweredRun : public TransFlowTest, public testing::WithParamInterface<UnansweredRunCase>
+{
+};
+
+} // namespace
+
+TEST_P(UnansweredRun, IsAFailureNeverASuccess)
 {
     openPayroll();
-    server->script(ScriptedReply::closeEarly());
+    server->script(GetParam().reply);
 
     QTest::mouseClick(form3().Button2, Qt::LeftButton);
 
-    EXPECT_EQ(status(), "Recovery failed! - no reply from the engine");
+    EXPECT_EQ(status(), GetParam().status);
     EXPECT_EQ(comboItems(form3().ComboBox1),
         (std::vector<std::string> { "0 - Start", "2 - ConnX", "3 - " }));
     EXPECT_TRUE(form3().AdvStringGrid1->editingEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnansweredRun,
+    testing::Values(UnansweredRunCase { "ReplyWithoutStatus", ScriptedReply::message({}),
+                        "Recovery failed! - no reply from the engine" },
+        UnansweredRunCase { "EngineGoneBeforeItsReply", ScriptedReply::closeEarly(),
+            "Recovery failed! - Read error (Connection reset by peer)" },
+        UnansweredRunCase { "ReplyCutShort",
+            ScriptedReply::raw(std::string("sysResultStatus\0"
+                                           "0\0",
+                18)),
+            "Recovery failed! - Read error (Connection reset by peer)" }),
+    rowName);
 
 TEST_F(TransFlowTest, CloseOnlyHidesTheWindow)
 {

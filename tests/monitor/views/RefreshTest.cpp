@@ -5,6 +5,7 @@
 #include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/StatusPage.h"
 #include "platform/LibraryError.h"
+#include "tests/support/RowName.h"
 
 namespace
 {
@@ -111,3 +112,42 @@ TEST_F(RefreshTest, NothingListeningChangesNoList)
     EXPECT_EQ(treeOutline(dialog.transformerPage->tree), "old{T}");
     EXPECT_EQ(treeOutline(dialog.configurationPage->PageControl4->TreeList1), "OldProcess{}");
 }
+
+namespace
+{
+
+struct CutShortCase {
+    const char *name;
+    ScriptedReply connectors; // the connector listing's reply, ended before its end mark
+};
+
+class CutShortListing : public RefreshTest, public testing::WithParamInterface<CutShortCase>
+{
+};
+
+} // namespace
+
+// The engine going away while it answers is a broken connection, never an empty listing:
+// the connector tree keeps its rows, the error is shown at once and the refresh stops there.
+TEST_P(CutShortListing, KeepsTheTreeAndReportsTheBrokenConnection)
+{
+    server->script(Connectors);
+    server->script(Running);
+    server->script(Running);
+    engineRequest()->ListConnectors();
+    ASSERT_EQ(treeOutline(dialog.connectorPage->tree), "h1{A,B}");
+    server->script(SocketMsg { { "sysModelName0", "Payroll" } });
+    server->script(GetParam().connectors);
+
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+
+    EXPECT_EQ(treeOutline(dialog.connectorPage->tree), "h1{A,B}");
+    EXPECT_EQ(prompts->texts(), std::vector<std::string> { "Read error (Connection reset by peer)" });
+    EXPECT_EQ(requestNames(*server).back(), "List Connectors");
+}
+
+INSTANTIATE_TEST_SUITE_P(Refresh, CutShortListing,
+    testing::Values(CutShortCase { "ClosedBeforeAnyByte", ScriptedReply::closeEarly() },
+        CutShortCase { "ClosedAfterSomePairs",
+            ScriptedReply::raw(std::string("Connector0\0Z\0HostName0\0h9\0", 26)) }),
+    rowName);

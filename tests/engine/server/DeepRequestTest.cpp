@@ -1,32 +1,28 @@
-// The engine starts its workers with a small stack so that a thousand connections fit in a
-// bounded address space. Each row serves one of the deepest requests known, start to end,
-// on workers whose stacks are measured, and requires it to have used at most half of the
-// workers' stack: the other half is the margin for other compilers and libraries.
+// The deepest and largest requests known, each served start to end by an engine running on a
+// single thread: nothing in serving them may wait on another thread, and each reply comes
+// back whole.
 
 #include "engine/server/EngineServer.h"
 
 #include "tests/engine/server/InProcessEngine.h"
-#include "tests/engine/server/PaintedStacks.h"
 #include "tests/support/EngineTestMessages.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace
 {
-
-// Measured on a stack far larger than a worker's, so a request that would not fit shows its
-// figure instead of crashing the test program.
-constexpr std::size_t MeasuringStackBytes = 16 * 1024 * 1024;
 
 struct DeepRequest {
     const char *name;
     // Exchanges with the engine; returns whether the last reply was the expected one.
     std::function<bool(InProcessEngine &engine)> run;
 };
+
+// Large exchanges take their time in a debug or sanitizer build on a busy machine.
+constexpr SocketWaits Patient = shortWaitsWith(std::chrono::milliseconds(10000));
 
 void PrintTo(const DeepRequest &row, std::ostream *out)
 {
@@ -49,14 +45,14 @@ bool longestPatternCheck(InProcessEngine &engine)
     SocketMsg setParam = monitorRequest("Set Param",
         { { "sysServletName", "FxRates" }, { "sysServletHostName", "appsrv01" },
             { "sysParamName", "CacheMinutes" }, { "sysParamValue", std::string(4096, '7') } });
-    return exchange(engine.monitorPort, setParam).value("sysResultStatus") == "0";
+    return exchange(engine.monitorPort, setParam, Patient).value("sysResultStatus") == "0";
 }
 
 bool largeScriptAndItsCode(InProcessEngine &engine)
 {
-    exchange(engine.designerPort, registration("Big", 20000));
-    SocketMsg code = exchange(
-        engine.monitorPort, monitorRequest("Get Trans Code", { { "sysTransName", "Big" } }));
+    exchange(engine.designerPort, registration("Big", 20000), Patient);
+    SocketMsg code = exchange(engine.monitorPort,
+        monitorRequest("Get Trans Code", { { "sysTransName", "Big" } }), Patient);
     return code.value("sysTextLine20000") == "     line 19999 of a long generated script";
 }
 
@@ -66,14 +62,15 @@ bool requestAtTheStringCapListedBack(InProcessEngine &engine)
     SocketMsg request = monitorRequest("List Models");
     for (int i = 0; i < 30000; ++i)
         request.set("Key" + std::to_string(i), "v");
-    exchange(engine.monitorPort, request);
-    return engine.control("StandIn Journal").contains("Entry0Value30003");
+    exchange(engine.monitorPort, request, Patient);
+    return exchange(engine.controlPort, SocketMsg { { "sysRequest", "StandIn Journal" } }, Patient)
+        .contains("Entry0Value30003");
 }
 
 bool seedReloaded(InProcessEngine &engine)
 {
-    return engine.control("StandIn Reset", { { "sysSeed", "edge" } }).value("sysResultStatus")
-        == "0";
+    SocketMsg reset { { "sysRequest", "StandIn Reset" }, { "sysSeed", "edge" } };
+    return exchange(engine.controlPort, reset, Patient).value("sysResultStatus") == "0";
 }
 
 const DeepRequest deepRequests[] = {
@@ -83,25 +80,18 @@ const DeepRequest deepRequests[] = {
     { "SeedReloaded", seedReloaded },
 };
 
-class WorkerStackTest : public testing::TestWithParam<DeepRequest>
+class DeepRequestTest : public testing::TestWithParam<DeepRequest>
 {
 };
 
-TEST_P(WorkerStackTest, DeepestRequestsUseAtMostHalfTheWorkerStack)
+TEST_P(DeepRequestTest, IsServedWholeOnASingleThread)
 {
-    PaintedStacks stacks(MeasuringStackBytes);
-    {
-        ServerOptions options;
-        options.startThread = stacks.starter();
-        InProcessEngine engine(options);
-        EXPECT_TRUE(GetParam().run(engine));
-    }
-    std::size_t deepest = stacks.deepest();
-    RecordProperty("deepestStackBytes", std::to_string(deepest));
-    EXPECT_GT(deepest, 0u);
-    EXPECT_LE(deepest, WorkerStackBytes / 2) << "a worker's stack is " << WorkerStackBytes;
+    ServerOptions options;
+    options.threads = 1;
+    InProcessEngine engine(options);
+    EXPECT_TRUE(GetParam().run(engine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, WorkerStackTest, testing::ValuesIn(deepRequests), rowName);
+INSTANTIATE_TEST_SUITE_P(Requests, DeepRequestTest, testing::ValuesIn(deepRequests), rowName);
 
 } // namespace

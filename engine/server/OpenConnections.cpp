@@ -1,0 +1,68 @@
+#include "engine/server/OpenConnections.h"
+
+#include "engine/server/Connection.h"
+
+OpenConnections::OpenConnections(const ServerOptions &options)
+    : m_options(options)
+{
+}
+
+Admission OpenConnections::admit(
+    const std::shared_ptr<Connection> &connection, bool control, Ticket &ticket)
+{
+    auto now = std::chrono::steady_clock::now();
+    std::size_t cap = control ? m_options.maxControlConnections : m_options.maxConnections;
+    std::lock_guard lock(m_mutex);
+    ticket = m_entries.insert(m_entries.end(), Entry { connection, now, control });
+    ++m_open[control];
+    if (m_served[control] < cap || (!control && makeRoom(now))) {
+        ticket->counted = true;
+        ++m_served[control];
+        return Admission::Serve;
+    }
+    // Past twice the cap even the polite refusal costs too much: the socket just closes.
+    return m_open[control] > 2 * cap ? Admission::Close : Admission::Refuse;
+}
+
+// Called with m_mutex held. Cuts the public connection that has been sending its request the
+// longest, if it has taken longer than a well-behaved client would. Its slot passes to the
+// newcomer at once; the evicted connection, still counted until it ends, journals its end.
+bool OpenConnections::makeRoom(std::chrono::steady_clock::time_point now)
+{
+    for (Entry &entry : m_entries) {
+        if (now - entry.since < m_options.evictionGrace)
+            return false; // every later one arrived later still
+        if (entry.control || !entry.reading || !entry.counted)
+            continue;
+        auto connection = entry.connection.lock();
+        if (!connection)
+            continue; // ending already
+        entry.reading = false;
+        entry.counted = false;
+        --m_served[false];
+        connection->evict();
+        return true;
+    }
+    return false;
+}
+
+void OpenConnections::requestArrived(Ticket ticket)
+{
+    std::lock_guard lock(m_mutex);
+    ticket->reading = false;
+}
+
+void OpenConnections::remove(Ticket ticket)
+{
+    std::lock_guard lock(m_mutex);
+    --m_open[ticket->control];
+    if (ticket->counted)
+        --m_served[ticket->control];
+    m_entries.erase(ticket);
+}
+
+std::size_t OpenConnections::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}

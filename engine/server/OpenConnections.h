@@ -1,0 +1,53 @@
+#pragma once
+
+// The connections open at once, each counted against its cap: the public ports share one,
+// the control port has its own. A newcomer to full public ports takes the place of the
+// connection that has been sending its request the longest, if that one is past its grace;
+// otherwise it is refused, and past twice the cap it is closed without even that. Nothing
+// waits for a slot. Thread-safe.
+
+#include "engine/server/ServerOptions.h"
+
+#include <chrono>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+
+class Connection;
+
+enum class Admission { Serve, Refuse, Close };
+
+class OpenConnections
+{
+    struct Entry;
+
+public:
+    using Ticket = std::list<Entry>::iterator;
+
+    explicit OpenConnections(const ServerOptions &options);
+
+    // Counts a newly accepted connection in; its ticket is what it later reports with.
+    Admission admit(const std::shared_ptr<Connection> &connection, bool control, Ticket &ticket);
+    // The connection's whole request has arrived: it is no longer one to make room from.
+    void requestArrived(Ticket ticket);
+    void remove(Ticket ticket);
+    std::size_t size() const;
+
+private:
+    struct Entry {
+        std::weak_ptr<Connection> connection;
+        std::chrono::steady_clock::time_point since; // when it was accepted
+        bool control = false;
+        bool counted = false; // within its cap (served), rather than being refused
+        bool reading = true; // until its whole request has arrived
+    };
+
+    bool makeRoom(std::chrono::steady_clock::time_point now);
+
+    const ServerOptions &m_options;
+    mutable std::mutex m_mutex;
+    std::list<Entry> m_entries; // in order of arrival
+    std::size_t m_open[2] = { 0, 0 }; // public, control: accepted, served or not
+    std::size_t m_served[2] = { 0, 0 }; // admitted within the cap
+};
