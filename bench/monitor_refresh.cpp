@@ -16,6 +16,8 @@
 #include "monitor/console/EngineRequest.h"
 #include "monitor/console/RunWhileWaiting.h"
 #include "monitor/console/RuntimeConsole.h"
+#include "monitor/console/StatusPage.h"
+#include "monitor/views/ServletPage.h"
 #include "platform/ClientSocket.h"
 
 #include <QApplication>
@@ -201,10 +203,10 @@ int main(int argc, char **argv)
         hidden.runs.push_back(measure([&dialog] { viewsRefresh(dialog, false); }));
         QCoreApplication::processEvents();
         dialog.show();
-        dialog.PageControl1->setCurrentWidget(dialog.TabSheet1);
+        dialog.PageControl1->setCurrentWidget(dialog.statusPage);
         QCoreApplication::processEvents();
         statusPage.runs.push_back(measure([&dialog] { viewsRefresh(dialog, true); }));
-        dialog.PageControl1->setCurrentWidget(dialog.TabSheet4);
+        dialog.PageControl1->setCurrentWidget(dialog.connectorPage);
         QCoreApplication::processEvents();
         dataPage.runs.push_back(measure([&dialog] { viewsRefresh(dialog, true); }));
     }

@@ -2,10 +2,12 @@
 
 #include "model/SocketObj.h"
 #include "monitor/console/BusyDisplay.h"
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/ConsoleGuard.h"
 #include "monitor/console/GuardLabels.h"
 #include "monitor/console/RunWhileWaiting.h"
 #include "monitor/console/RuntimeConsole.h"
+#include "monitor/console/StatusPage.h"
 #include "monitor/views/FailedTransactionsPage.h"
 #include "platform/Prompter.h"
 #include "platform/qt/Latin1Text.h"
@@ -145,14 +147,14 @@ void EngineRequest::GetEngineState()
     auto showOption = [&reply](QCheckBox *box, const char *key) {
         box->setChecked(reply.value(key) == "True");
     };
-    showOption(m_dialog.CheckBox6, "sysEncryption");
-    showOption(m_dialog.CheckBox1, "sysTransactionMode");
-    showOption(m_dialog.CheckBox2, "sysAudit");
-    showOption(m_dialog.CheckBox3, "sysRestartConnectors");
-    showOption(m_dialog.CheckBox4, "sysEmailOnFailure");
-    m_dialog.Edit2->setText(toQString(reply.value("sysEmailAddress")));
-    showOption(m_dialog.CheckBox5, "sysHaltOnFailure");
-    m_dialog.Edit1->setText(toQString(reply.value("sysNumbOfFailures")));
+    showOption(m_dialog.configurationPage->CheckBox6, "sysEncryption");
+    showOption(m_dialog.configurationPage->CheckBox1, "sysTransactionMode");
+    showOption(m_dialog.configurationPage->CheckBox2, "sysAudit");
+    showOption(m_dialog.configurationPage->CheckBox3, "sysRestartConnectors");
+    showOption(m_dialog.configurationPage->CheckBox4, "sysEmailOnFailure");
+    m_dialog.configurationPage->Edit2->setText(toQString(reply.value("sysEmailAddress")));
+    showOption(m_dialog.configurationPage->CheckBox5, "sysHaltOnFailure");
+    m_dialog.configurationPage->Edit1->setText(toQString(reply.value("sysNumbOfFailures")));
 }
 
 void EngineRequest::showRunState(bool running, AlarmPicture alarm)
@@ -163,10 +165,10 @@ void EngineRequest::showRunState(bool running, AlarmPicture alarm)
 
 void EngineRequest::showStateCounters()
 {
-    m_dialog.Label4->setText(toQString(m_message.value("sysServletCount")));
-    m_dialog.Label15->setText(toQString(m_message.value("sysTransFailed")));
-    m_dialog.Label16->setText(toQString(m_message.value("sysTransCount")));
-    m_dialog.Label14->setText(toQString(m_message.value("sysTransCompleted")));
+    m_dialog.statusPage->Label4->setText(toQString(m_message.value("sysServletCount")));
+    m_dialog.statusPage->Label15->setText(toQString(m_message.value("sysTransFailed")));
+    m_dialog.statusPage->Label16->setText(toQString(m_message.value("sysTransCount")));
+    m_dialog.statusPage->Label14->setText(toQString(m_message.value("sysTransCompleted")));
 }
 
 // A refused lock is a failed connect: the monitor must not run, nor later send "Un-Lock",

@@ -1,5 +1,6 @@
 #include "monitor/console/KestrowMain.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/ConsoleGuard.h"
 #include "monitor/console/EngineRequest.h"
 #include "monitor/console/GuardLabels.h"
@@ -78,8 +79,9 @@ void TForm1::StartApp()
 // back the texts of the last run when the dialog is shown), and the working controls are off.
 void TForm1::showConsoleDisconnected()
 {
-    m_pagesDlg.MaskEdit2->setText(toQString(m_pagesDlg.ClientSocket1.address()));
-    m_pagesDlg.MaskEdit3->setText(QString::number(m_pagesDlg.ClientSocket1.port()));
+    m_pagesDlg.configurationPage->MaskEdit2->setText(toQString(m_pagesDlg.ClientSocket1.address()));
+    m_pagesDlg.configurationPage->MaskEdit3->setText(
+        QString::number(m_pagesDlg.ClientSocket1.port()));
     m_pagesDlg.DisableAll();
     m_pagesDlg.Animator1->hide();
 }

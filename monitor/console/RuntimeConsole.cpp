@@ -3,6 +3,8 @@
 #include "monitor/console/BusyDisplay.h"
 #include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/StatusPage.h"
+#include "monitor/views/ModelViews.h"
+#include "monitor/views/ServletPage.h"
 #include "widgets/HtmlGrid.h"
 #include "platform/qt/SlotGuard.h"
 #include "widgets/BusyAnimation.h"
@@ -55,21 +57,21 @@ TPagesDlg::~TPagesDlg() = default;
 
 void TPagesDlg::connectHandlers()
 {
-    MaskEdit2->installEventFilter(this);
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    configurationPage->MaskEdit2->installEventFilter(this);
+    configurationPage->Edit1->installEventFilter(this);
+    configurationPage->Edit2->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TPagesDlg::Button1Click);
-    connect(Button6, &QPushButton::clicked, this, &TPagesDlg::Button6Click);
+    connect(statusPage->Button6, &QPushButton::clicked, this, &TPagesDlg::Button6Click);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget *sheet = PageControl1->widget(index);
-        if (sheet == TabSheet2)
+        if (sheet == configurationPage)
             TabSheet2Enter();
-        else if (sheet == TabSheet4)
+        else if (sheet == connectorPage)
             TabSheet4Enter();
-        else if (sheet == TabSheet7)
+        else if (sheet == nodePage)
             TabSheet7Enter();
-        else if (sheet == TabSheet10)
+        else if (sheet == transformerPage)
             TabSheet10Enter();
     });
     connectOptionBoxes();
@@ -80,19 +82,21 @@ void TPagesDlg::connectHandlers()
 // clicked, never toggled: showing the engine's state with setChecked must send nothing.
 void TPagesDlg::connectOptionBoxes()
 {
-    connect(CheckBox1, &QCheckBox::clicked, this, &TPagesDlg::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TPagesDlg::CheckBox2Click);
-    connect(CheckBox3, &QCheckBox::clicked, this, &TPagesDlg::CheckBox3Click);
-    connect(CheckBox4, &QCheckBox::clicked, this, &TPagesDlg::CheckBox4Click);
-    connect(CheckBox5, &QCheckBox::clicked, this, &TPagesDlg::CheckBox5Click);
-    connect(CheckBox6, &QCheckBox::clicked, this, &TPagesDlg::CheckBox6Click);
+    connect(configurationPage->CheckBox1, &QCheckBox::clicked, this, &TPagesDlg::CheckBox1Click);
+    connect(configurationPage->CheckBox2, &QCheckBox::clicked, this, &TPagesDlg::CheckBox2Click);
+    connect(configurationPage->CheckBox3, &QCheckBox::clicked, this, &TPagesDlg::CheckBox3Click);
+    connect(configurationPage->CheckBox4, &QCheckBox::clicked, this, &TPagesDlg::CheckBox4Click);
+    connect(configurationPage->CheckBox5, &QCheckBox::clicked, this, &TPagesDlg::CheckBox5Click);
+    connect(configurationPage->CheckBox6, &QCheckBox::clicked, this, &TPagesDlg::CheckBox6Click);
 }
 
 std::vector<QWidget *> TPagesDlg::workingControls() const
 {
-    return { Button6, Button1, CancelBtn, HelpBtn, CheckBox1, CheckBox2, CheckBox3, CheckBox4,
-        CheckBox5, CheckBox6, Edit2, Edit1, AdvStringGrid3, configurationPage->Label7,
-        statusPage->Label26 };
+    return { statusPage->Button6, Button1, CancelBtn, HelpBtn, configurationPage->CheckBox1,
+        configurationPage->CheckBox2, configurationPage->CheckBox3, configurationPage->CheckBox4,
+        configurationPage->CheckBox5, configurationPage->CheckBox6, configurationPage->Edit2,
+        configurationPage->Edit1, configurationPage->PageControl4->AdvStringGrid3,
+        configurationPage->Label7, statusPage->Label26 };
 }
 
 void TPagesDlg::EnableAll()
@@ -136,17 +140,17 @@ void TPagesDlg::showEngineState(bool running, const std::string &since, AlarmPic
 
 void TPagesDlg::TabSheet4Enter()
 {
-    TreeList2->setFocus(Qt::OtherFocusReason);
+    connectorPage->tree->setFocus(Qt::OtherFocusReason);
 }
 
 void TPagesDlg::TabSheet7Enter()
 {
-    TreeList4->setFocus(Qt::OtherFocusReason);
+    nodePage->tree->setFocus(Qt::OtherFocusReason);
 }
 
 void TPagesDlg::TabSheet10Enter()
 {
-    TreeList3->setFocus(Qt::OtherFocusReason);
+    transformerPage->tree->setFocus(Qt::OtherFocusReason);
 }
 
 void TPagesDlg::keyPressEvent(QKeyEvent *event)
@@ -165,17 +169,18 @@ void TPagesDlg::keyPressEvent(QKeyEvent *event)
 
 bool TPagesDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MaskEdit2 && event->type() == QEvent::KeyPress) {
+    if (watched == configurationPage->MaskEdit2 && event->type() == QEvent::KeyPress) {
         int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             guardSlot([this] { MaskEdit2KeyDown(); });
             return true;
         }
     }
-    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress)
+    if (watched == configurationPage->Edit1 && event->type() == QEvent::MouseButtonPress)
         guardSlot([this] { Edit1Click(); });
     // Focus coming back with the window (or after a popup) is not the operator entering it.
-    if (watched == Edit2 && event->type() == QEvent::FocusIn && !m_switchingControls) {
+    if (watched == configurationPage->Edit2 && event->type() == QEvent::FocusIn
+        && !m_switchingControls) {
         Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             guardSlot([this] { Edit2Enter(); });

@@ -1,13 +1,13 @@
 #pragma once
 
 // The monitor's console: a dialog of six pages that stays open, modal, for the working life
-// of the program. Every control carries its legacy name as objectName; the controls the
-// request layer writes engine replies into, and those the tests reach, are also members here
-// under that name (the rest live only on their pages). It owns the client socket the
-// request layer talks through, the status pictures and the form storage of the host and
-// port texts. It neither creates nor deletes the request layer except when connecting.
-// Every handler runs inside the slot guard; a handler that would send a request does nothing
-// while there is no request layer.
+// of the program. Every control carries its legacy name as objectName. A page's controls are
+// members of that page only and are reached through it (statusPage->Button6); the controls
+// here are the dialog's own: the tab control, the bottom panel and the popup menus. It owns
+// the client socket the request layer talks through, the status pictures and the form
+// storage of the host and port texts. It neither creates nor deletes the request layer except
+// when connecting. Every handler runs inside the slot guard; a handler that would send a
+// request does nothing while there is no request layer.
 
 #include "platform/ClientSocket.h"
 
@@ -87,7 +87,7 @@ public:
     // its tree was refilled.
     QTreeWidgetItem *currentServletNode = nullptr;
 
-    // The pages, in tab order; each owns the controls named below that lie on it.
+    // The pages, in tab order; each owns the controls that lie on it.
     StatusPage *statusPage = nullptr;
     ConfigurationPage *configurationPage = nullptr;
     ServletPage *nodePage = nullptr;
@@ -164,52 +164,6 @@ public:
     ServletPage *popupPage() const { return m_popupPage; }
 
     QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QWidget *TabSheet7 = nullptr;
-    QWidget *TabSheet4 = nullptr;
-    QWidget *TabSheet10 = nullptr;
-    QWidget *TabSheet9 = nullptr;
-
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label16 = nullptr;
-    QLabel *Label14 = nullptr;
-    QLabel *Label15 = nullptr;
-    QLabel *Image2 = nullptr;
-    QPushButton *Button6 = nullptr;
-
-    QLineEdit *MaskEdit2 = nullptr;
-    QLineEdit *MaskEdit3 = nullptr;
-    QCheckBox *CheckBox6 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
-    QCheckBox *CheckBox4 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QCheckBox *CheckBox5 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    ModelViews *PageControl4 = nullptr;
-    QWidget *TabSheet12 = nullptr;
-    QWidget *TabSheet13 = nullptr;
-    QTreeWidget *TreeList1 = nullptr;
-    HtmlGrid *AdvStringGrid3 = nullptr;
-
-    QTreeWidget *TreeList4 = nullptr;
-    HtmlGrid *AdvStringGrid5 = nullptr;
-    HtmlGrid *AdvStringGrid4 = nullptr;
-
-    QTreeWidget *TreeList2 = nullptr;
-    QTabWidget *PageControl2 = nullptr;
-    QWidget *TabSheet3 = nullptr;
-    HtmlGrid *AdvStringGrid6 = nullptr;
-    HtmlGrid *AdvStringGrid2 = nullptr;
-
-    QTreeWidget *TreeList3 = nullptr;
-    HtmlGrid *AdvStringGrid7 = nullptr;
-    HtmlGrid *AdvStringGrid1 = nullptr;
-
-    HtmlGrid *ListView2 = nullptr;
 
     QFrame *Panel2 = nullptr;
     BusyAnimation *Animator1 = nullptr;
@@ -242,9 +196,6 @@ protected:
 
 private:
     void createPages();
-    void nameStatusControls();
-    void nameConfigurationControls();
-    void nameServletControls();
     void createBottomPanel();
     void createImageList();
     void createPopupMenus();

@@ -3,6 +3,7 @@
 #include "monitor/console/RuntimeConsole.h"
 
 #include "model/SocketMsg.h"
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/ConnectionTarget.h"
 #include "monitor/console/ConsoleGuard.h"
 #include "monitor/console/EngineRequest.h"
@@ -19,17 +20,17 @@ namespace
 
 struct ConsoleOption {
     const char *param;
-    QCheckBox *TPagesDlg::*box;
+    QCheckBox *ConfigurationPage::*box;
 };
 
 // The options by their index; index 6, the failure-mail address, has no box of its own.
 const ConsoleOption Options[] = {
-    { "Encryption", &TPagesDlg::CheckBox6 },
-    { "Transaction Mode", &TPagesDlg::CheckBox1 },
-    { "Audit", &TPagesDlg::CheckBox2 },
-    { "Re-start Connectors", &TPagesDlg::CheckBox3 },
-    { "Email On Failure", &TPagesDlg::CheckBox4 },
-    { "Halt On Failure", &TPagesDlg::CheckBox5 },
+    { "Encryption", &ConfigurationPage::CheckBox6 },
+    { "Transaction Mode", &ConfigurationPage::CheckBox1 },
+    { "Audit", &ConfigurationPage::CheckBox2 },
+    { "Re-start Connectors", &ConfigurationPage::CheckBox3 },
+    { "Email On Failure", &ConfigurationPage::CheckBox4 },
+    { "Halt On Failure", &ConfigurationPage::CheckBox5 },
 };
 constexpr int AddressOption = 6;
 
@@ -47,12 +48,12 @@ void TPagesDlg::MaskEdit2KeyDown()
     if (consoleLocked())
         releaseLockBeforeReconnect();
     setEngineRequest(nullptr);
-    std::string hostText = toStdString(MaskEdit2->text());
+    std::string hostText = toStdString(configurationPage->MaskEdit2->text());
     if (isAddressText(hostText))
         ClientSocket1.setAddress(hostText);
     else
         ClientSocket1.setHost(hostText);
-    ClientSocket1.setPort(parsePortText(toStdString(MaskEdit3->text())));
+    ClientSocket1.setPort(parsePortText(toStdString(configurationPage->MaskEdit3->text())));
     connectToEngine();
 }
 
@@ -108,7 +109,7 @@ bool TPagesDlg::SetConfigOption(int index)
         { "sysReply", "True" }, { "sysDebug", "True" } };
     bool result = true;
     if (index == AddressOption) {
-        std::string address = trimAddressEnd(toStdString(Edit2->text()));
+        std::string address = trimAddressEnd(toStdString(configurationPage->Edit2->text()));
         if (address.empty() || address.find('@') == std::string::npos) {
             showErrorBox("ERR: No or invalid email address");
             return false;
@@ -116,11 +117,11 @@ bool TPagesDlg::SetConfigOption(int index)
         msg.set("sysParam", "EMail");
         msg.set("sysValue", address);
     } else {
-        result = (this->*Options[index].box)->isChecked();
+        result = (configurationPage->*Options[index].box)->isChecked();
         msg.set("sysParam", Options[index].param);
         msg.set("sysValue", result ? "True" : "False");
         if (index == 5)
-            msg.set("sysNumbOfFailures", toStdString(Edit1->text()));
+            msg.set("sysNumbOfFailures", toStdString(configurationPage->Edit1->text()));
     }
     if (!sendOption(msg))
         return index == AddressOption ? false : !result;
@@ -144,53 +145,53 @@ void TPagesDlg::setOptionBox(QCheckBox *box, int index)
 
 void TPagesDlg::CheckBox6Click()
 {
-    setOptionBox(CheckBox6, 0);
+    setOptionBox(configurationPage->CheckBox6, 0);
 }
 
 void TPagesDlg::CheckBox1Click()
 {
-    setOptionBox(CheckBox1, 1);
+    setOptionBox(configurationPage->CheckBox1, 1);
 }
 
 void TPagesDlg::CheckBox2Click()
 {
-    setOptionBox(CheckBox2, 2);
+    setOptionBox(configurationPage->CheckBox2, 2);
 }
 
 void TPagesDlg::CheckBox3Click()
 {
-    setOptionBox(CheckBox3, 3);
+    setOptionBox(configurationPage->CheckBox3, 3);
 }
 
 void TPagesDlg::CheckBox5Click()
 {
-    setOptionBox(CheckBox5, 5);
+    setOptionBox(configurationPage->CheckBox5, 5);
 }
 
 // Ticking sends the address first and the flag only when the address went through.
 void TPagesDlg::CheckBox4Click()
 {
     guardSlot([this] {
-        if (CheckBox4->isChecked() && !SetConfigOption(AddressOption)) {
-            CheckBox4->setChecked(false);
+        if (configurationPage->CheckBox4->isChecked() && !SetConfigOption(AddressOption)) {
+            configurationPage->CheckBox4->setChecked(false);
             return;
         }
-        CheckBox4->setChecked(SetConfigOption(4));
+        configurationPage->CheckBox4->setChecked(SetConfigOption(4));
     });
 }
 
 void TPagesDlg::Edit1Click()
 {
-    if (!CheckBox5->isChecked())
+    if (!configurationPage->CheckBox5->isChecked())
         return;
-    CheckBox5->setChecked(false);
+    configurationPage->CheckBox5->setChecked(false);
     CheckBox5Click();
 }
 
 void TPagesDlg::Edit2Enter()
 {
-    if (!CheckBox4->isChecked())
+    if (!configurationPage->CheckBox4->isChecked())
         return;
-    CheckBox4->setChecked(false);
+    configurationPage->CheckBox4->setChecked(false);
     CheckBox4Click();
 }

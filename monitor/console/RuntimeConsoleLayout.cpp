@@ -61,77 +61,8 @@ void TPagesDlg::createPages()
     PageControl1->addTab(transformerPage, QStringLiteral("Transformer Management"));
     PageControl1->addTab(failedPage, QStringLiteral("Failed Transactions"));
     PageControl1->setCurrentIndex(0);
-    nameStatusControls();
-    nameConfigurationControls();
-    nameServletControls();
-    TabSheet9 = failedPage;
-    ListView2 = failedPage->ListView2;
     for (HtmlGrid *grid : findChildren<HtmlGrid *>())
         grid->setImageList(ImageList2);
-}
-
-void TPagesDlg::nameStatusControls()
-{
-    const StatusPage &page = *statusPage;
-    TabSheet1 = statusPage;
-    Label3 = page.Label3;
-    Label4 = page.Label4;
-    Label16 = page.Label16;
-    Label14 = page.Label14;
-    Label15 = page.Label15;
-    Image2 = page.Image2;
-    Button6 = page.Button6;
-}
-
-void TPagesDlg::nameConfigurationControls()
-{
-    const ConfigurationPage &page = *configurationPage;
-    TabSheet2 = configurationPage;
-    MaskEdit2 = page.MaskEdit2;
-    MaskEdit3 = page.MaskEdit3;
-    CheckBox6 = page.CheckBox6;
-    CheckBox1 = page.CheckBox1;
-    CheckBox2 = page.CheckBox2;
-    CheckBox3 = page.CheckBox3;
-    CheckBox4 = page.CheckBox4;
-    Edit2 = page.Edit2;
-    CheckBox5 = page.CheckBox5;
-    Edit1 = page.Edit1;
-    PageControl4 = page.PageControl4;
-    TabSheet12 = page.PageControl4->TabSheet12;
-    TabSheet13 = page.PageControl4->TabSheet13;
-    TreeList1 = page.PageControl4->TreeList1;
-    AdvStringGrid3 = page.PageControl4->AdvStringGrid3;
-}
-
-namespace
-{
-
-// One servlet page's controls under the names the dialog gives them.
-struct ServletControlNames {
-    QWidget *&sheet;
-    QTreeWidget *&tree;
-    HtmlGrid *&statusGrid;
-    HtmlGrid *&configGrid;
-};
-
-void nameServletPage(ServletPage *page, const ServletControlNames &names)
-{
-    names.sheet = page;
-    names.tree = page->tree;
-    names.statusGrid = page->statusGrid;
-    names.configGrid = page->configGrid;
-}
-
-} // namespace
-
-void TPagesDlg::nameServletControls()
-{
-    nameServletPage(nodePage, { TabSheet7, TreeList4, AdvStringGrid5, AdvStringGrid4 });
-    nameServletPage(connectorPage, { TabSheet4, TreeList2, AdvStringGrid6, AdvStringGrid2 });
-    nameServletPage(transformerPage, { TabSheet10, TreeList3, AdvStringGrid7, AdvStringGrid1 });
-    PageControl2 = connectorPage->details;
-    TabSheet3 = connectorPage->configSheet;
 }
 
 void TPagesDlg::createBottomPanel()
@@ -210,6 +141,6 @@ void TPagesDlg::createFormStorage()
 {
     FormStorage1 = new FormStorage(this, "TPagesDlg", { "kestrow", "KESTROW_INI" });
     FormStorage1->setObjectName(QStringLiteral("FormStorage1"));
-    FormStorage1->storeText(MaskEdit3);
-    FormStorage1->storeText(MaskEdit2);
+    FormStorage1->storeText(configurationPage->MaskEdit3);
+    FormStorage1->storeText(configurationPage->MaskEdit2);
 }

@@ -3,6 +3,7 @@
 
 #include "monitor/console/RuntimeConsole.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/ConsoleGuard.h"
 #include "monitor/console/EngineRequest.h"
 #include "monitor/console/GuardLabels.h"
@@ -117,7 +118,7 @@ void TPagesDlg::EditCode1Click()
     guardSlot([this] {
         if (!engineRequest())
             return;
-        std::optional<int> row = PageControl4->selectedModelRow();
-        Form2->editCode(row ? PageControl4->modelNameAt(*row) : std::string());
+        std::optional<int> row = configurationPage->PageControl4->selectedModelRow();
+        Form2->editCode(row ? configurationPage->PageControl4->modelNameAt(*row) : std::string());
     });
 }

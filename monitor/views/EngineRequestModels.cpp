@@ -2,6 +2,7 @@
 
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/RuntimeConsole.h"
 #include "monitor/views/ModelViews.h"
 #include "monitor/views/ReplyRows.h"
@@ -9,7 +10,7 @@
 void EngineRequest::ListModels()
 {
     Request(startRequest("List Models"));
-    m_dialog.PageControl4->showModels(readModels(m_message));
+    m_dialog.configurationPage->PageControl4->showModels(readModels(m_message));
 }
 
 // The action's own reply is not read: the listing shows what the engine made of it.
@@ -38,5 +39,6 @@ void EngineRequest::DeleteModel(std::string name)
 void EngineRequest::ListBizProcs()
 {
     Request(startRequest("List Biz Procs"));
-    m_dialog.PageControl4->showBizProcs(readBizProcs(m_message), m_dialog.processTreeExpanded);
+    m_dialog.configurationPage->PageControl4->showBizProcs(
+        readBizProcs(m_message), m_dialog.processTreeExpanded);
 }

@@ -3,6 +3,7 @@
 
 #include "monitor/console/RuntimeConsole.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/ConsoleGuard.h"
 #include "monitor/console/EngineRequest.h"
 #include "monitor/console/GuardLabels.h"
@@ -40,8 +41,10 @@ QTreeWidgetItem *nodeBefore(QTreeWidgetItem *node)
 
 void TPagesDlg::connectViewHandlers()
 {
-    connect(TreeList1, &QTreeWidget::itemExpanded, this, &TPagesDlg::TreeList1Expanded);
-    connect(TreeList1, &QTreeWidget::itemCollapsed, this, &TPagesDlg::TreeList1Collapsed);
+    connect(configurationPage->PageControl4->TreeList1, &QTreeWidget::itemExpanded, this,
+        &TPagesDlg::TreeList1Expanded);
+    connect(configurationPage->PageControl4->TreeList1, &QTreeWidget::itemCollapsed, this,
+        &TPagesDlg::TreeList1Collapsed);
     connectServletPage(connectorPage, &TPagesDlg::TreeList2Click, &TPagesDlg::TreeList2Expanded,
         &TPagesDlg::TreeList2Collapsed, PopupMenu4);
     connectServletPage(transformerPage, &TPagesDlg::TreeList3Click, &TPagesDlg::TreeList3Expanded,
@@ -57,10 +60,11 @@ void TPagesDlg::connectViewHandlers()
     connect(SuspendModel1, &QAction::triggered, this, &TPagesDlg::SuspendModel1Click);
     connect(ActivateModel1, &QAction::triggered, this, &TPagesDlg::ActivateModel1Click);
     connect(DeleteModel1, &QAction::triggered, this, &TPagesDlg::DeleteModel1Click);
-    connect(AdvStringGrid3, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { openMenu(PopupMenu2, AdvStringGrid3->viewport(), at); });
-    connect(ListView2, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { openMenu(PopupMenu3, ListView2->viewport(), at); });
+    HtmlGrid *modelGrid = configurationPage->PageControl4->AdvStringGrid3;
+    connect(modelGrid, &QWidget::customContextMenuRequested, this,
+        [this, modelGrid](const QPoint &at) { openMenu(PopupMenu2, modelGrid->viewport(), at); });
+    connect(failedPage->ListView2, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { openMenu(PopupMenu3, failedPage->ListView2->viewport(), at); });
     connectParameterEditing(connectorPage, &TPagesDlg::AdvStringGrid2SelectCell,
         &TPagesDlg::AdvStringGrid2CellValidate);
     connectParameterEditing(transformerPage, &TPagesDlg::AdvStringGrid1SelectCell,
@@ -103,15 +107,15 @@ void TPagesDlg::runModelAction(
     const char *label, void (EngineRequest::*action)(std::string), bool putSelectionBack)
 {
     guardSlot([this, label, action, putSelectionBack] {
-        std::optional<int> row = PageControl4->selectedModelRow();
+        std::optional<int> row = configurationPage->PageControl4->selectedModelRow();
         if (!engineRequest() || !row)
             return;
-        std::string name = PageControl4->modelNameAt(*row);
+        std::string name = configurationPage->PageControl4->modelNameAt(*row);
         if (name.empty())
             return;
         guarded(label, [action, &name] { (engineRequest()->*action)(name); });
         if (putSelectionBack)
-            PageControl4->selectModelRow(*row);
+            configurationPage->PageControl4->selectModelRow(*row);
     });
 }
 
@@ -216,7 +220,7 @@ void TPagesDlg::MenuItem2Click()
 
 void TPagesDlg::PopupMenu5Popup()
 {
-    if (TreeList4->topLevelItemCount() == 0) {
+    if (nodePage->tree->topLevelItemCount() == 0) {
         Node1->setEnabled(false);
         return;
     }
@@ -230,7 +234,7 @@ void TPagesDlg::Node1Click()
 {
     guardSlot([this] {
         QTreeWidgetItem *node = nodePage->rememberedNode;
-        if (TreeList4->topLevelItemCount() == 0 || !node || nodeLevel(node) == 0)
+        if (nodePage->tree->topLevelItemCount() == 0 || !node || nodeLevel(node) == 0)
             return;
         QTreeWidgetItem *before = nodeBefore(node);
         prompter().messageBox("Disabled on this system", nodeText(before), PromptButtons::Ok,
@@ -242,12 +246,12 @@ void TPagesDlg::Node1Click()
 
 void TPagesDlg::AdvStringGrid2SelectCell(int column, int)
 {
-    AdvStringGrid2->setEditingEnabled(column != 0);
+    connectorPage->configGrid->setEditingEnabled(column != 0);
 }
 
 void TPagesDlg::AdvStringGrid1SelectCell(int column, int)
 {
-    AdvStringGrid1->setEditingEnabled(column != 0);
+    transformerPage->configGrid->setEditingEnabled(column != 0);
 }
 
 bool TPagesDlg::AdvStringGrid2CellValidate(int, int row, const std::string &value)

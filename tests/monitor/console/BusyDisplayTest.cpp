@@ -136,7 +136,7 @@ TEST_F(BusyDisplayTest, SocketFailureLeavesTheDisplayUpAfterTheAction)
 
     EXPECT_EQ(look(), Busy);
     // The host field stays usable for a reconnect.
-    EXPECT_TRUE(dialog.MaskEdit2->isEnabled());
+    EXPECT_TRUE(dialog.configurationPage->MaskEdit2->isEnabled());
 }
 
 namespace
@@ -196,18 +196,18 @@ INSTANTIATE_TEST_SUITE_P(WhileBusy, BusyDisplayInput,
                 t.dialog.showEngineState(true, "", AlarmPicture::Green);
                 t.server->script(
                     ScriptedReply::message({ { "sysResultStatus", "0" } }).after(300ms));
-                QTest::mouseClick(t.dialog.Button6, Qt::LeftButton);
+                QTest::mouseClick(t.dialog.statusPage->Button6, Qt::LeftButton);
             },
             [](BusyDisplayInput &t) {
                 for (int i = 0; i < 3; ++i)
-                    QTest::mouseClick(t.dialog.Button6, Qt::LeftButton);
+                    QTest::mouseClick(t.dialog.statusPage->Button6, Qt::LeftButton);
             },
             { "Set Engine State" } },
         InputCase { "EscapeDuringAnOption",
             [](BusyDisplayInput &t) {
                 t.server->script(
                     ScriptedReply::message({ { "sysResultStatus", "0" } }).after(300ms));
-                QTest::mouseClick(t.dialog.CheckBox2, Qt::LeftButton);
+                QTest::mouseClick(t.dialog.configurationPage->CheckBox2, Qt::LeftButton);
             },
             [](BusyDisplayInput &t) { QTest::keyClick(&t.dialog, Qt::Key_Escape); },
             { "Set Console Param" } }),
@@ -232,17 +232,17 @@ TEST_F(BusyDisplayTest, ClickQueuedUntilTheActionEndsActsOnTheGreyedControl)
 
 TEST_F(BusyDisplayTest, TextTypedIntoAnEnabledFieldWhileWaitingArrives)
 {
-    dialog.MaskEdit2->setText(QStringLiteral("10.0"));
-    dialog.MaskEdit2->setFocus();
+    dialog.configurationPage->MaskEdit2->setText(QStringLiteral("10.0"));
+    dialog.configurationPage->MaskEdit2->setFocus();
     server->script(ScriptedReply::message({ { "sysResultStatus", "0" } }).after(300ms));
     QTimer::singleShot(0, &dialog, [this] {
         ASSERT_EQ(look(), Busy);
-        QTest::keyClicks(dialog.MaskEdit2, QStringLiteral(".0.7"));
-        EXPECT_EQ(dialog.MaskEdit2->text(), QStringLiteral("10.0")) << "handled while waiting";
+        QTest::keyClicks(dialog.configurationPage->MaskEdit2, QStringLiteral(".0.7"));
+        EXPECT_EQ(dialog.configurationPage->MaskEdit2->text(), QStringLiteral("10.0")) << "handled while waiting";
     });
 
     engineRequest()->UnlockConsole();
 
     ASSERT_TRUE(waitForIdle());
-    EXPECT_EQ(dialog.MaskEdit2->text(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(dialog.configurationPage->MaskEdit2->text(), QStringLiteral("10.0.0.7"));
 }

@@ -1,5 +1,7 @@
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/console/ConfigurationPage.h"
+#include "monitor/console/StatusPage.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 
 #include <QTreeWidget>
@@ -53,7 +55,7 @@ TEST_F(ConnectTest, EnterInTheHostFieldConnectsAndTakesTheLock)
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, true));
     EXPECT_TRUE(consoleLocked());
     EXPECT_NE(engineRequest(), nullptr);
-    EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Running since 2024-05-01 09:00"));
+    EXPECT_EQ(dialog.statusPage->Label3->text(), QStringLiteral("Running since 2024-05-01 09:00"));
     EXPECT_EQ(dialog.ClientSocket1.address(), "127.0.0.1");
     EXPECT_TRUE(prompts->boxes().empty());
 }
@@ -90,8 +92,8 @@ TEST_F(ConnectTest, BlankPortFailsAndLeavesTheConsoleDisconnected)
         (std::vector<PromptRecord> {
             { "", "Cannot connect to address 127.0.0.1", PromptButtons::Ok, PromptIcon::Error } }));
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, false));
-    EXPECT_TRUE(dialog.MaskEdit2->isEnabled());
-    EXPECT_TRUE(dialog.MaskEdit3->isEnabled());
+    EXPECT_TRUE(dialog.configurationPage->MaskEdit2->isEnabled());
+    EXPECT_TRUE(dialog.configurationPage->MaskEdit3->isEnabled());
     EXPECT_EQ(engineRequest(), nullptr);
     EXPECT_FALSE(consoleLocked());
     EXPECT_TRUE(server->requests().empty());
@@ -155,11 +157,11 @@ TEST_F(ConnectTest, FailedReleaseBeforeReconnectIsReportedAndTheConnectGoesOn)
 
 TEST_F(ConnectTest, OtherKeysInTheHostFieldSendNothing)
 {
-    dialog.MaskEdit2->clear();
-    dialog.MaskEdit3->setText(QString::number(server->port()));
-    QTest::keyClicks(dialog.MaskEdit2, QStringLiteral("127.0.0.1"));
-    QTest::keyClick(dialog.MaskEdit2, Qt::Key_Tab);
-    QTest::keyClick(dialog.MaskEdit3, Qt::Key_Return);
+    dialog.configurationPage->MaskEdit2->clear();
+    dialog.configurationPage->MaskEdit3->setText(QString::number(server->port()));
+    QTest::keyClicks(dialog.configurationPage->MaskEdit2, QStringLiteral("127.0.0.1"));
+    QTest::keyClick(dialog.configurationPage->MaskEdit2, Qt::Key_Tab);
+    QTest::keyClick(dialog.configurationPage->MaskEdit3, Qt::Key_Return);
 
     EXPECT_FALSE(server->waitForConnections(1, 300ms));
     EXPECT_EQ(engineRequest(), nullptr);
@@ -169,7 +171,7 @@ TEST_F(ConnectTest, RefreshDoesNothingWithoutARequestLayer)
 {
     dialog.EnableAll();
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-    QTest::mouseClick(dialog.Button6, Qt::LeftButton);
+    QTest::mouseClick(dialog.statusPage->Button6, Qt::LeftButton);
     EXPECT_FALSE(server->waitForConnections(1, 300ms));
     EXPECT_TRUE(prompts->boxes().empty());
 }

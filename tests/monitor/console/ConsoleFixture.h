@@ -5,8 +5,10 @@
 // the request layer and the lock flag start and end empty, and socket waits are short.
 // Servers listen on ports of four digits, since the port field holds no more.
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/EngineRequest.h"
 #include "monitor/console/RuntimeConsole.h"
+#include "monitor/console/StatusPage.h"
 #include "platform/qt/Latin1Text.h"
 #include "tests/support/ScopedVariable.h"
 #include "tests/support/RecordingPrompter.h"
@@ -45,15 +47,20 @@ struct ShownState {
 inline ShownState shownState(const TPagesDlg &dialog)
 {
     std::string ticked;
-    for (QCheckBox *box : { dialog.CheckBox6, dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3,
-             dialog.CheckBox4, dialog.CheckBox5 })
+    for (QCheckBox *box :
+        { dialog.configurationPage->CheckBox6, dialog.configurationPage->CheckBox1,
+            dialog.configurationPage->CheckBox2, dialog.configurationPage->CheckBox3,
+            dialog.configurationPage->CheckBox4, dialog.configurationPage->CheckBox5 })
         ticked += box->isChecked() ? "x" : "-";
-    QVariant alarm = dialog.Image2->property("alarmIndex");
-    return { toStdString(dialog.Button6->text()), toStdString(dialog.Label3->text()),
-        toStdString(dialog.Label4->text()), toStdString(dialog.Label15->text()),
-        toStdString(dialog.Label16->text()), toStdString(dialog.Label14->text()),
-        alarm.isValid() ? alarm.toInt() : -1, ticked, toStdString(dialog.Edit2->text()),
-        toStdString(dialog.Edit1->text()) };
+    QVariant alarm = dialog.statusPage->Image2->property("alarmIndex");
+    return { toStdString(dialog.statusPage->Button6->text()),
+        toStdString(dialog.statusPage->Label3->text()),
+        toStdString(dialog.statusPage->Label4->text()),
+        toStdString(dialog.statusPage->Label15->text()),
+        toStdString(dialog.statusPage->Label16->text()),
+        toStdString(dialog.statusPage->Label14->text()), alarm.isValid() ? alarm.toInt() : -1,
+        ticked, toStdString(dialog.configurationPage->Edit2->text()),
+        toStdString(dialog.configurationPage->Edit1->text()) };
 }
 
 // A scripted server on a free port from 2000 to 9999.
@@ -90,9 +97,9 @@ protected:
     // Types the target into the connection fields and presses Enter in the host field.
     void connectTo(const QString &host, const QString &port)
     {
-        dialog.MaskEdit2->setText(host);
-        dialog.MaskEdit3->setText(port);
-        QTest::keyClick(dialog.MaskEdit2, Qt::Key_Return);
+        dialog.configurationPage->MaskEdit2->setText(host);
+        dialog.configurationPage->MaskEdit3->setText(port);
+        QTest::keyClick(dialog.configurationPage->MaskEdit2, Qt::Key_Return);
     }
     void connectTo(const ScriptedServer &target)
     {

@@ -1,5 +1,6 @@
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "tests/support/RowName.h"
 #include "widgets/BusyAnimation.h"
@@ -39,7 +40,7 @@ using Sent = std::vector<std::pair<std::string, std::string>>;
 
 struct BoxCase {
     const char *name;
-    QCheckBox *TPagesDlg::*box;
+    QCheckBox *ConfigurationPage::*box;
     const char *param;
 };
 
@@ -51,7 +52,7 @@ class OptionBox : public EngineOptionsTest, public testing::WithParamInterface<B
 
 TEST_P(OptionBox, EachClickSendsTheBoxState)
 {
-    QCheckBox *box = dialog.*GetParam().box;
+    QCheckBox *box = dialog.configurationPage->*GetParam().box;
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton);
@@ -63,17 +64,17 @@ TEST_P(OptionBox, EachClickSendsTheBoxState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, OptionBox,
-    testing::Values(BoxCase { "Encryption", &TPagesDlg::CheckBox6, "Encryption" },
-        BoxCase { "TransactionMode", &TPagesDlg::CheckBox1, "Transaction Mode" },
-        BoxCase { "Audit", &TPagesDlg::CheckBox2, "Audit" },
-        BoxCase { "RestartConnectors", &TPagesDlg::CheckBox3, "Re-start Connectors" },
-        BoxCase { "HaltOnFailure", &TPagesDlg::CheckBox5, "Halt On Failure" }),
+    testing::Values(BoxCase { "Encryption", &ConfigurationPage::CheckBox6, "Encryption" },
+        BoxCase { "TransactionMode", &ConfigurationPage::CheckBox1, "Transaction Mode" },
+        BoxCase { "Audit", &ConfigurationPage::CheckBox2, "Audit" },
+        BoxCase { "RestartConnectors", &ConfigurationPage::CheckBox3, "Re-start Connectors" },
+        BoxCase { "HaltOnFailure", &ConfigurationPage::CheckBox5, "Halt On Failure" }),
     rowName);
 
 TEST_F(EngineOptionsTest, HaltOnFailureSendsTheCountAsTyped)
 {
-    dialog.Edit1->setText(QStringLiteral("x5"));
-    QTest::mouseClick(dialog.CheckBox5, Qt::LeftButton);
+    dialog.configurationPage->Edit1->setText(QStringLiteral("x5"));
+    QTest::mouseClick(dialog.configurationPage->CheckBox5, Qt::LeftButton);
 
     std::vector<RecordedRequest> recorded = server->requests();
     EXPECT_EQ(recorded.back().strings,
@@ -84,21 +85,21 @@ TEST_F(EngineOptionsTest, HaltOnFailureSendsTheCountAsTyped)
 
 TEST_F(EngineOptionsTest, TickingMailSendsTheAddressThenTheFlag)
 {
-    dialog.Edit2->setText(QStringLiteral(" ops@example.org \t"));
-    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+    dialog.configurationPage->Edit2->setText(QStringLiteral(" ops@example.org \t"));
+    QTest::mouseClick(dialog.configurationPage->CheckBox4, Qt::LeftButton);
 
     EXPECT_EQ(
         sentOptions(), (Sent { { "EMail", " ops@example.org" }, { "Email On Failure", "True" } }));
-    EXPECT_TRUE(dialog.CheckBox4->isChecked());
-    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral(" ops@example.org \t"));
+    EXPECT_TRUE(dialog.configurationPage->CheckBox4->isChecked());
+    EXPECT_EQ(dialog.configurationPage->Edit2->text(), QStringLiteral(" ops@example.org \t"));
 }
 
 TEST_F(EngineOptionsTest, UntickingMailSendsOnlyTheFlag)
 {
-    dialog.CheckBox4->setChecked(true);
-    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+    dialog.configurationPage->CheckBox4->setChecked(true);
+    QTest::mouseClick(dialog.configurationPage->CheckBox4, Qt::LeftButton);
     EXPECT_EQ(sentOptions(), (Sent { { "Email On Failure", "False" } }));
-    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+    EXPECT_FALSE(dialog.configurationPage->CheckBox4->isChecked());
 }
 
 namespace
@@ -112,13 +113,13 @@ class BadAddress : public EngineOptionsTest, public testing::WithParamInterface<
 
 TEST_P(BadAddress, IsRefusedBeforeAnythingIsSent)
 {
-    dialog.Edit2->setText(QLatin1String(GetParam()));
-    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+    dialog.configurationPage->Edit2->setText(QLatin1String(GetParam()));
+    QTest::mouseClick(dialog.configurationPage->CheckBox4, Qt::LeftButton);
 
     EXPECT_EQ(prompts->boxes(),
         (std::vector<PromptRecord> {
             { "", "ERR: No or invalid email address", PromptButtons::Ok, PromptIcon::Error } }));
-    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+    EXPECT_FALSE(dialog.configurationPage->CheckBox4->isChecked());
     EXPECT_TRUE(sentOptions().empty());
 }
 
@@ -129,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, BadAddress,
 TEST_F(EngineOptionsTest, RefusedOptionPutsTheBoxBack)
 {
     server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "read only" } });
-    QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(dialog.configurationPage->CheckBox2, Qt::LeftButton);
 
-    EXPECT_FALSE(dialog.CheckBox2->isChecked());
+    EXPECT_FALSE(dialog.configurationPage->CheckBox2->isChecked());
     EXPECT_EQ(
         prompts->texts(), std::vector<std::string> { "EngineRequest::Request() - read only" });
     EXPECT_EQ(sentOptions(), (Sent { { "Audit", "True" } }));
@@ -139,20 +140,20 @@ TEST_F(EngineOptionsTest, RefusedOptionPutsTheBoxBack)
 
 TEST_F(EngineOptionsTest, RefusedAddressSendsNoFlag)
 {
-    dialog.Edit2->setText(QStringLiteral("ops@example.org"));
+    dialog.configurationPage->Edit2->setText(QStringLiteral("ops@example.org"));
     server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "bad address" } });
-    QTest::mouseClick(dialog.CheckBox4, Qt::LeftButton);
+    QTest::mouseClick(dialog.configurationPage->CheckBox4, Qt::LeftButton);
 
-    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+    EXPECT_FALSE(dialog.configurationPage->CheckBox4->isChecked());
     EXPECT_EQ(sentOptions(), (Sent { { "EMail", "ops@example.org" } }));
 }
 
 TEST_F(EngineOptionsTest, UnreachableEngineShowsOneErrorAndPutsTheBoxBack)
 {
     server->stop();
-    QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(dialog.configurationPage->CheckBox2, Qt::LeftButton);
 
-    EXPECT_FALSE(dialog.CheckBox2->isChecked());
+    EXPECT_FALSE(dialog.configurationPage->CheckBox2->isChecked());
     ASSERT_EQ(prompts->boxes().size(), 1u);
     EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Kestrow");
     EXPECT_TRUE(sentOptions().empty());
@@ -160,12 +161,12 @@ TEST_F(EngineOptionsTest, UnreachableEngineShowsOneErrorAndPutsTheBoxBack)
 
 TEST_F(EngineOptionsTest, ClickIntoTheCountUnticksHaltOnce)
 {
-    dialog.CheckBox5->setChecked(true);
-    dialog.Edit1->setText(QStringLiteral("3"));
-    QTest::mouseClick(dialog.Edit1, Qt::LeftButton);
-    QTest::mouseClick(dialog.Edit1, Qt::LeftButton);
+    dialog.configurationPage->CheckBox5->setChecked(true);
+    dialog.configurationPage->Edit1->setText(QStringLiteral("3"));
+    QTest::mouseClick(dialog.configurationPage->Edit1, Qt::LeftButton);
+    QTest::mouseClick(dialog.configurationPage->Edit1, Qt::LeftButton);
 
-    EXPECT_FALSE(dialog.CheckBox5->isChecked());
+    EXPECT_FALSE(dialog.configurationPage->CheckBox5->isChecked());
     EXPECT_EQ(sentOptions(), (Sent { { "Halt On Failure", "False" } }));
     EXPECT_EQ(server->messages().back().value("sysNumbOfFailures"), "3");
 }
@@ -174,14 +175,14 @@ TEST_F(EngineOptionsTest, EnteringTheAddressUnticksMailAndSendsOnlyTheFlag)
 {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    dialog.CheckBox4->setChecked(true);
-    dialog.PageControl1->setCurrentWidget(dialog.TabSheet2);
-    dialog.CheckBox4->setFocus();
+    dialog.configurationPage->CheckBox4->setChecked(true);
+    dialog.PageControl1->setCurrentWidget(dialog.configurationPage);
+    dialog.configurationPage->CheckBox4->setFocus();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 
-    EXPECT_FALSE(dialog.CheckBox4->isChecked());
+    EXPECT_FALSE(dialog.configurationPage->CheckBox4->isChecked());
     EXPECT_EQ(sentOptions(), (Sent { { "Email On Failure", "False" } }));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit2"))
@@ -196,7 +197,7 @@ namespace
 // box and so moves the focus off it.
 struct ActiveClickCase {
     const char *name;
-    QCheckBox *TPagesDlg::*box;
+    QCheckBox *ConfigurationPage::*box;
     Sent sent;
     bool mailTicked;
 };
@@ -205,15 +206,16 @@ class ClickInActiveWindow : public EngineOptionsTest,
                             public testing::WithParamInterface<ActiveClickCase>
 {
 protected:
-    QCheckBox *box() const { return dialog.*GetParam().box; }
+    QCheckBox *box() const { return dialog.configurationPage->*GetParam().box; }
 
     void clickTheBox()
     {
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        dialog.PageControl1->setCurrentWidget(dialog.TabSheet2);
-        dialog.Edit2->setText(QStringLiteral("ops@example.org"));
-        dialog.CheckBox4->setChecked(GetParam().box != &TPagesDlg::CheckBox4);
+        dialog.PageControl1->setCurrentWidget(dialog.configurationPage);
+        dialog.configurationPage->Edit2->setText(QStringLiteral("ops@example.org"));
+        dialog.configurationPage->CheckBox4->setChecked(
+            GetParam().box != &ConfigurationPage::CheckBox4);
         box()->setFocus(Qt::MouseFocusReason);
 
         // On the indicator: a box laid out across the page is wider than its text.
@@ -228,7 +230,7 @@ TEST_P(ClickInActiveWindow, SendsOnlyTheClickedOption)
     clickTheBox();
 
     EXPECT_EQ(sentOptions(), GetParam().sent);
-    EXPECT_EQ(dialog.CheckBox4->isChecked(), GetParam().mailTicked);
+    EXPECT_EQ(dialog.configurationPage->CheckBox4->isChecked(), GetParam().mailTicked);
     EXPECT_EQ(QApplication::focusWidget(), box()) << "the focus goes back to the clicked box";
 }
 
@@ -244,15 +246,15 @@ TEST_P(ClickInActiveWindow, SlowReplySendsOnlyTheClickedOptionToo)
 
     EXPECT_EQ(prompts->texts(), std::vector<std::string> {});
     EXPECT_EQ(sentOptions(), GetParam().sent);
-    EXPECT_EQ(dialog.CheckBox4->isChecked(), GetParam().mailTicked);
+    EXPECT_EQ(dialog.configurationPage->CheckBox4->isChecked(), GetParam().mailTicked);
     EXPECT_EQ(QApplication::focusWidget(), box()) << "the focus goes back to the clicked box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ClickInActiveWindow,
-    testing::Values(ActiveClickCase { "EncryptionLeavesMailAlone", &TPagesDlg::CheckBox6,
+    testing::Values(ActiveClickCase { "EncryptionLeavesMailAlone", &ConfigurationPage::CheckBox6,
                         { { "Encryption", "True" } }, true },
-        ActiveClickCase { "TransactionModeLeavesMailAlone", &TPagesDlg::CheckBox1,
+        ActiveClickCase { "TransactionModeLeavesMailAlone", &ConfigurationPage::CheckBox1,
             { { "Transaction Mode", "True" } }, true },
-        ActiveClickCase { "TickingMailSendsAddressThenFlag", &TPagesDlg::CheckBox4,
+        ActiveClickCase { "TickingMailSendsAddressThenFlag", &ConfigurationPage::CheckBox4,
             { { "EMail", "ops@example.org" }, { "Email On Failure", "True" } }, true }),
     rowName);

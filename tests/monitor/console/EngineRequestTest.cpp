@@ -1,5 +1,6 @@
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/console/StatusPage.h"
 #include "platform/LibraryError.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "widgets/BusyAnimation.h"
@@ -244,7 +245,7 @@ TEST_F(EngineRequestTest, SocketFailureLeavesTheBusyDisplayOn)
     EXPECT_TRUE(dialog.Animator1->isVisible());
     EXPECT_EQ(dialog.StatusBar1->currentMessage(), QStringLiteral("  Loading data from Engine..."));
     EXPECT_EQ(enabledStates(), std::vector<bool>(15, false));
-    EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(dialog.statusPage->Label3->text(), QStringLiteral("Unknown"));
 }
 
 TEST_F(EngineRequestTest, ReplyLaterThanTheWaitReadsAsEmptyWithoutABox)
@@ -257,9 +258,9 @@ TEST_F(EngineRequestTest, ReplyLaterThanTheWaitReadsAsEmptyWithoutABox)
     request.GetEngineState();
 
     EXPECT_TRUE(prompts->boxes().empty());
-    EXPECT_EQ(dialog.Button6->text(), QStringLiteral("Start Engine"));
-    EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Halted since "));
-    EXPECT_EQ(dialog.Label4->text(), QString());
+    EXPECT_EQ(dialog.statusPage->Button6->text(), QStringLiteral("Start Engine"));
+    EXPECT_EQ(dialog.statusPage->Label3->text(), QStringLiteral("Halted since "));
+    EXPECT_EQ(dialog.statusPage->Label4->text(), QString());
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/console/StatusPage.h"
 #include "monitor/views/FailedTransactionsPage.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 
@@ -19,7 +20,7 @@ protected:
         EXPECT_TRUE(consoleLocked());
     }
 
-    void clickButton6() { QTest::mouseClick(dialog.Button6, Qt::LeftButton); }
+    void clickButton6() { QTest::mouseClick(dialog.statusPage->Button6, Qt::LeftButton); }
 
     const SocketMsg started { { "sysResultStatus", "0" }, { "sysStartDate", "2024-05-01 09:00" },
         { "sysServletCount", "7" }, { "sysTransFailed", "2" }, { "sysTransCount", "40" },

@@ -1,5 +1,6 @@
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "platform/LibraryError.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "tests/support/RowName.h"
@@ -79,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, EngineStateShown,
 
 TEST_F(EngineStateTest, ShowingTheStateSendsNothingBack)
 {
-    dialog.CheckBox2->setChecked(true);
-    dialog.Edit2->setText(QStringLiteral("old@mail"));
+    dialog.configurationPage->CheckBox2->setChecked(true);
+    dialog.configurationPage->Edit2->setText(QStringLiteral("old@mail"));
     server->script(SocketMsg { { "sysEmailOnFailure", "True" }, { "sysEmailAddress", "new@mail" },
         { "sysHaltOnFailure", "True" }, { "sysNumbOfFailures", "4" } });
 
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ConsoleLockedByAnother,
 
 TEST_F(EngineStateTest, FailureReplyShowsTheBoxThenAHaltedEngine)
 {
-    dialog.CheckBox6->setChecked(true);
+    dialog.configurationPage->CheckBox6->setChecked(true);
     server->script(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "oops" } });
 
     makeRequestLayer().GetEngineState();

@@ -1,5 +1,6 @@
 #include "monitor/console/KestrowMain.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "platform/qt/IniFile.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "widgets/BusyAnimation.h"
@@ -72,7 +73,8 @@ ConsoleAtStart consoleNow(const TPagesDlg &dialog, const TForm1 &splash)
     std::vector<bool> working;
     for (QWidget *control : dialog.workingControls())
         working.push_back(control->isEnabled());
-    return { toStdString(dialog.MaskEdit2->text()), toStdString(dialog.MaskEdit3->text()), working,
+    return { toStdString(dialog.configurationPage->MaskEdit2->text()),
+        toStdString(dialog.configurationPage->MaskEdit3->text()), working,
         dialog.Animator1->isVisible(), toStdString(dialog.StatusBar1->currentMessage()),
         splash.isVisible() };
 }
@@ -124,9 +126,9 @@ TEST_F(KestrowMainTest, StoredTextsWinOverTheSocketsSettings)
     std::ofstream(iniPath()) << "[TPagesDlg]\nMaskEdit2_Text=127.0.0.1\nMaskEdit3_Text=4100\n";
     std::string host, port;
     whenConsoleOpens([&] {
-        host = toStdString(dialog.MaskEdit2->text());
-        port = toStdString(dialog.MaskEdit3->text());
-        dialog.MaskEdit2->setText(QStringLiteral("localhost"));
+        host = toStdString(dialog.configurationPage->MaskEdit2->text());
+        port = toStdString(dialog.configurationPage->MaskEdit3->text());
+        dialog.configurationPage->MaskEdit2->setText(QStringLiteral("localhost"));
         dialog.reject();
     });
     splash.StartApp();

@@ -1,6 +1,11 @@
 #include "monitor/console/RuntimeConsole.h"
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/ConsoleGuard.h"
+#include "monitor/console/StatusPage.h"
+#include "monitor/views/FailedTransactionsPage.h"
+#include "monitor/views/ModelViews.h"
+#include "monitor/views/ServletPage.h"
 #include "platform/LibraryError.h"
 #include "platform/qt/IniFile.h"
 #include "platform/qt/SlotGuard.h"
@@ -63,12 +68,12 @@ TEST_F(RuntimeConsoleTest, StartsAsBuilt)
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
     EXPECT_EQ(shownState(dialog),
         (ShownState { "Start Engine", "Unknown", "0", "0", "0", "0", -1, "------",
-            toStdString(dialog.Edit2->text()), "1" }));
-    EXPECT_EQ(dialog.MaskEdit3->text(), QStringLiteral("    "));
+            toStdString(dialog.configurationPage->Edit2->text()), "1" }));
+    EXPECT_EQ(dialog.configurationPage->MaskEdit3->text(), QStringLiteral("    "));
     EXPECT_EQ(dialog.ClientSocket1.port(), 4000);
     EXPECT_EQ(dialog.ClientSocket1.target(), "");
     EXPECT_EQ(namedWidgets(false), (std::set<std::string> { "Edit1", "Edit2", "Label26" }));
-    EXPECT_TRUE(dialog.Image2->pixmap().isNull());
+    EXPECT_TRUE(dialog.statusPage->Image2->pixmap().isNull());
     EXPECT_EQ(dialog.ImageList2.size(), 5);
     for (const QPixmap &picture : dialog.ImageList2)
         EXPECT_FALSE(picture.isNull());
@@ -77,25 +82,29 @@ TEST_F(RuntimeConsoleTest, StartsAsBuilt)
 TEST_F(RuntimeConsoleTest, ListsAndGridsStartEmptyWithTheirHeaders)
 {
     std::vector<std::string> headers;
-    for (int i = 0; i < dialog.ListView2->colCount(); ++i)
-        headers.push_back(dialog.ListView2->cell(i, 0));
+    for (int i = 0; i < dialog.failedPage->ListView2->colCount(); ++i)
+        headers.push_back(dialog.failedPage->ListView2->cell(i, 0));
     EXPECT_EQ(headers,
         (std::vector<std::string> { "Id", "Date/Time", "Model", "Initiated By", "Error Message",
             "Connector Involved", "Recovery Points" }));
-    EXPECT_FALSE(dialog.ListView2->horizontalHeader()->sectionsClickable());
-    EXPECT_EQ(dialog.ListView2->rowCount(), 1);
-    EXPECT_EQ(dialog.TreeList1->headerItem()->text(0), QStringLiteral("Business Processes"));
-    EXPECT_EQ(dialog.TreeList2->headerItem()->text(0), QStringLiteral("Connector List"));
-    EXPECT_EQ(dialog.TreeList3->headerItem()->text(0), QStringLiteral("Transformer List"));
-    EXPECT_EQ(dialog.TreeList4->headerItem()->text(0), QStringLiteral("Node Controller List"));
-    EXPECT_EQ(dialog.AdvStringGrid3->colCount(), 4);
-    for (HtmlGrid *grid : { dialog.AdvStringGrid1, dialog.AdvStringGrid2, dialog.AdvStringGrid4,
-             dialog.AdvStringGrid5, dialog.AdvStringGrid6, dialog.AdvStringGrid7 }) {
+    EXPECT_FALSE(dialog.failedPage->ListView2->horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(dialog.failedPage->ListView2->rowCount(), 1);
+    EXPECT_EQ(dialog.configurationPage->PageControl4->TreeList1->headerItem()->text(0),
+        QStringLiteral("Business Processes"));
+    EXPECT_EQ(dialog.connectorPage->tree->headerItem()->text(0), QStringLiteral("Connector List"));
+    EXPECT_EQ(
+        dialog.transformerPage->tree->headerItem()->text(0), QStringLiteral("Transformer List"));
+    EXPECT_EQ(dialog.nodePage->tree->headerItem()->text(0), QStringLiteral("Node Controller List"));
+    EXPECT_EQ(dialog.configurationPage->PageControl4->AdvStringGrid3->colCount(), 4);
+    for (HtmlGrid *grid : { dialog.transformerPage->configGrid, dialog.connectorPage->configGrid,
+             dialog.nodePage->configGrid, dialog.nodePage->statusGrid,
+             dialog.connectorPage->statusGrid, dialog.transformerPage->statusGrid }) {
         EXPECT_TRUE(grid->isHidden()) << toStdString(grid->objectName());
         EXPECT_EQ(grid->colCount(), 2);
     }
     // The header rows are blank until the views fill them, not numbered.
-    for (HtmlGrid *grid : { dialog.AdvStringGrid3, dialog.AdvStringGrid1, dialog.AdvStringGrid7 })
+    for (HtmlGrid *grid : { dialog.configurationPage->PageControl4->AdvStringGrid3,
+             dialog.transformerPage->configGrid, dialog.transformerPage->statusGrid })
         for (int column = 0; column < grid->colCount(); ++column)
             EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), QString())
                 << toStdString(grid->objectName()) << " column " << column;
@@ -184,29 +193,29 @@ TEST_F(RuntimeConsoleTest, EscapeLeavesOnlyWhileExitCanBePressed)
 TEST_F(RuntimeConsoleTest, EnterInThePortFieldDoesNothing)
 {
     connectTo(QStringLiteral("127.0.0.1"), QString::number(server->port()));
-    dialog.MaskEdit2->setFocus();
+    dialog.configurationPage->MaskEdit2->setFocus();
     server->waitForConnections(3, std::chrono::seconds(2));
     std::size_t before = server->requests().size();
-    QTest::keyClick(dialog.MaskEdit3, Qt::Key_Return);
-    QTest::keyClicks(dialog.MaskEdit2, QStringLiteral("x"));
+    QTest::keyClick(dialog.configurationPage->MaskEdit3, Qt::Key_Return);
+    QTest::keyClicks(dialog.configurationPage->MaskEdit2, QStringLiteral("x"));
     EXPECT_EQ(server->requests().size(), before);
     EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(RuntimeConsoleTest, HostAndPortTextsAreStoredAndRestored)
 {
-    dialog.MaskEdit2->setText(QStringLiteral("localhost"));
-    dialog.MaskEdit3->setText(QStringLiteral("4100"));
+    dialog.configurationPage->MaskEdit2->setText(QStringLiteral("localhost"));
+    dialog.configurationPage->MaskEdit3->setText(QStringLiteral("4100"));
     dialog.reject();
     EXPECT_EQ(IniFile(iniPath()).value("TPagesDlg", "MaskEdit2_Text"), "localhost");
     EXPECT_EQ(IniFile(iniPath()).value("TPagesDlg", "MaskEdit3_Text"), "4100");
     EXPECT_EQ(IniFile(iniPath()).value("TPagesDlg", "MinMaxPos"), "-1,-1,-1,-1");
 
-    dialog.MaskEdit2->clear();
-    dialog.MaskEdit3->setText(QStringLiteral("4000"));
+    dialog.configurationPage->MaskEdit2->clear();
+    dialog.configurationPage->MaskEdit3->setText(QStringLiteral("4000"));
     dialog.show();
-    EXPECT_EQ(dialog.MaskEdit2->text(), QStringLiteral("localhost"));
-    EXPECT_EQ(dialog.MaskEdit3->text(), QStringLiteral("4100"));
+    EXPECT_EQ(dialog.configurationPage->MaskEdit2->text(), QStringLiteral("localhost"));
+    EXPECT_EQ(dialog.configurationPage->MaskEdit3->text(), QStringLiteral("4100"));
 }
 
 TEST_F(RuntimeConsoleTest, GuardedStepShowsRuntimeErrorsUnderItsLabel)

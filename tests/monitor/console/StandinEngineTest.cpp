@@ -3,6 +3,8 @@
 
 #include "monitor/console/EngineRequest.h"
 
+#include "monitor/console/ConfigurationPage.h"
+#include "monitor/console/StatusPage.h"
 #include "tests/monitor/console/ConsoleFixture.h"
 #include "tests/support/qt/RunningEngine.h"
 
@@ -24,21 +26,22 @@ TEST_F(StandinEngineTest, ConnectsStartsStopsAndKeepsAnOption)
     ASSERT_TRUE(consoleLocked());
     ASSERT_TRUE(prompts->boxes().empty()) << prompts->texts().front();
 
-    bool running = dialog.Button6->text() == QStringLiteral("Stop Engine");
-    QTest::mouseClick(dialog.Button6, Qt::LeftButton);
-    EXPECT_EQ(dialog.Button6->text(),
+    bool running = dialog.statusPage->Button6->text() == QStringLiteral("Stop Engine");
+    QTest::mouseClick(dialog.statusPage->Button6, Qt::LeftButton);
+    EXPECT_EQ(dialog.statusPage->Button6->text(),
         running ? QStringLiteral("Start Engine") : QStringLiteral("Stop Engine"));
-    QTest::mouseClick(dialog.Button6, Qt::LeftButton);
-    EXPECT_EQ(dialog.Button6->text(),
+    QTest::mouseClick(dialog.statusPage->Button6, Qt::LeftButton);
+    EXPECT_EQ(dialog.statusPage->Button6->text(),
         running ? QStringLiteral("Stop Engine") : QStringLiteral("Start Engine"));
 
-    bool audit = dialog.CheckBox2->isChecked();
-    QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
-    dialog.CheckBox2->setChecked(audit); // only the engine's word counts after the reconnect
+    bool audit = dialog.configurationPage->CheckBox2->isChecked();
+    QTest::mouseClick(dialog.configurationPage->CheckBox2, Qt::LeftButton);
+    // Only the engine's word counts after the reconnect.
+    dialog.configurationPage->CheckBox2->setChecked(audit);
     connectToEngine(); // releases the lock first, or "Lock" would be refused
 
     EXPECT_TRUE(consoleLocked());
-    EXPECT_EQ(dialog.CheckBox2->isChecked(), !audit);
+    EXPECT_EQ(dialog.configurationPage->CheckBox2->isChecked(), !audit);
     EXPECT_TRUE(prompts->boxes().empty());
 }
 

@@ -1,5 +1,6 @@
 // The code editor: fetching a model's code from the model grid, editing it and registering it.
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/EngineRequest.h"
 #include "tests/monitor/recovery/RecoveryFixture.h"
 #include "tests/support/EngineTestMessages.h"
@@ -25,9 +26,9 @@ protected:
     // The model grid with the models, the first one selected.
     void showModels(std::vector<ModelRow> models)
     {
-        dialog.PageControl4->showModels(models);
+        dialog.configurationPage->PageControl4->showModels(models);
         if (!models.empty())
-            dialog.PageControl4->selectModelRow(0);
+            dialog.configurationPage->PageControl4->selectModelRow(0);
     }
 
     void editPayroll(const SocketMsg &reply = PayrollCode)

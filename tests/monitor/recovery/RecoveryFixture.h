@@ -55,7 +55,7 @@ protected:
     {
         dialog.failedPage->showFailedTrans(lines);
         if (last >= first)
-            dialog.ListView2->setSelectedRows(first + 1, last + 1);
+            dialog.failedPage->ListView2->setSelectedRows(first + 1, last + 1);
     }
 
     std::string status() const { return toStdString(dialog.Form3->StatusBar1->currentMessage()); }

@@ -2,6 +2,7 @@
 // a recovery that succeeds and one that the engine refuses, a code edit registered and
 // fetched again, and the pictures of both windows (kept in KESTROW_SCREENSHOT_DIR when set).
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/EngineRequest.h"
 #include "monitor/recovery/SchemaPicture.h"
 #include "tests/monitor/recovery/RecoveryFixture.h"
@@ -35,15 +36,16 @@ protected:
     {
         for (int i = 0; i < dialog.failedPage->lineCount(); ++i)
             if (dialog.failedPage->line(i).id == transId)
-                dialog.ListView2->setSelectedRow(i + 1);
+                dialog.failedPage->ListView2->setSelectedRow(i + 1);
         dialog.N3->trigger();
     }
 
     void selectModel(const char *name)
     {
-        for (int row = 0; row < dialog.AdvStringGrid3->rowCount(); ++row)
-            if (dialog.PageControl4->modelNameAt(row) == name)
-                dialog.PageControl4->selectModelRow(row);
+        for (int row = 0; row < dialog.configurationPage->PageControl4->AdvStringGrid3->rowCount();
+             ++row)
+            if (dialog.configurationPage->PageControl4->modelNameAt(row) == name)
+                dialog.configurationPage->PageControl4->selectModelRow(row);
     }
 
     // A picture of the recovery window on one of its pages.

@@ -1,6 +1,7 @@
 // The failure recovery window against the scripted test server: opening it from the failed
 // list, choosing a point, editing phase data and running the recovery.
 
+#include "monitor/console/ConfigurationPage.h"
 #include "monitor/console/EngineRequest.h"
 #include "tests/monitor/recovery/RecoveryFixture.h"
 #include "tests/support/EngineTestMessages.h"
@@ -374,8 +375,9 @@ class WithoutRequestLayer : public RecoveryFixture,
 TEST_P(WithoutRequestLayer, HandlerDoesNothing)
 {
     showFailedLines({ failedLine("T17", "Payroll") });
-    dialog.PageControl4->showModels({ { "Payroll", "payroll.tsc", "Active", "1" } });
-    dialog.PageControl4->selectModelRow(0);
+    dialog.configurationPage->PageControl4->showModels(
+        { { "Payroll", "payroll.tsc", "Active", "1" } });
+    dialog.configurationPage->PageControl4->selectModelRow(0);
     setEngineRequest(nullptr);
 
     GetParam().act(dialog);

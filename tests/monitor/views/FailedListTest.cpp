@@ -1,5 +1,6 @@
 // The failed transaction list, its alarm light and its popup.
 
+#include "monitor/console/StatusPage.h"
 #include "tests/monitor/views/ViewsFixture.h"
 #include "tests/support/RowName.h"
 
@@ -33,7 +34,7 @@ TEST_P(FailedListAlarm, FollowsTheListingAndTheEngineButton)
 
     engineRequest()->ListFailedTrans();
 
-    EXPECT_EQ(dialog.Image2->property("alarmIndex").toInt(), GetParam().alarm);
+    EXPECT_EQ(dialog.statusPage->Image2->property("alarmIndex").toInt(), GetParam().alarm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, FailedListAlarm,
@@ -49,7 +50,7 @@ TEST_F(ViewsFixture, FailedListShowsEachLineUpToTheFirstGap)
     server->script(TwoFailures);
     engineRequest()->ListFailedTrans();
 
-    EXPECT_EQ(gridRows(dialog.ListView2),
+    EXPECT_EQ(gridRows(dialog.failedPage->ListView2),
         (GridRows { { "Id", "Date/Time", "Model", "Initiated By", "Error Message",
                         "Connector Involved", "Recovery Points" },
             { "T17", "2026-01-02", "Payroll", "Kestrow", "timeout", "OrdersDB", "3" },
@@ -65,7 +66,7 @@ TEST_F(ViewsFixture, FailedListPopupEnablesItsActionsOnlyWithLines)
 
     server->script(TwoFailures);
     engineRequest()->ListFailedTrans();
-    dialog.ListView2->clearSelection();
+    dialog.failedPage->ListView2->clearSelection();
     dialog.PopupMenu3Popup();
     EXPECT_TRUE(dialog.Resetfailure1->isEnabled());
     EXPECT_TRUE(dialog.N3->isEnabled());

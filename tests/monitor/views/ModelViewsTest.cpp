@@ -1,5 +1,6 @@
 // The model grid and its actions, and the business process tree.
 
+#include "monitor/console/ConfigurationPage.h"
 #include "tests/monitor/views/ViewsFixture.h"
 
 #include <QAction>
@@ -23,7 +24,10 @@ protected:
         server->script(TwoModels);
         engineRequest()->ListModels();
     }
-    void selectGridRow(int gridRow) { dialog.AdvStringGrid3->setSelectedRow(gridRow); }
+    void selectGridRow(int gridRow)
+    {
+        dialog.configurationPage->PageControl4->AdvStringGrid3->setSelectedRow(gridRow);
+    }
 };
 
 } // namespace
@@ -32,19 +36,20 @@ TEST_F(ModelViewsTest, ListingShowsOneRowPerModelUpToTheFirstGap)
 {
     listTwoModels();
 
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid3),
+    EXPECT_EQ(gridRows(dialog.configurationPage->PageControl4->AdvStringGrid3),
         (GridRows { Header[0], { ActiveTag, "Payroll", "payroll.tsc", "12" },
             { InactiveTag, "Audit", "", "" } }));
-    EXPECT_EQ(dialog.AdvStringGrid3->currentRow(), 1) << "a grid with models has a current row";
+    EXPECT_EQ(dialog.configurationPage->PageControl4->AdvStringGrid3->currentRow(), 1)
+        << "a grid with models has a current row";
 }
 
 TEST_F(ModelViewsTest, EmptyListingLeavesTheHeaderAndALaterOneFillsAgain)
 {
     engineRequest()->ListModels();
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid3), Header);
+    EXPECT_EQ(gridRows(dialog.configurationPage->PageControl4->AdvStringGrid3), Header);
     server->script(SocketMsg { { "sysModelName0", "One" } });
     engineRequest()->ListModels();
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid3).size(), 2u);
+    EXPECT_EQ(gridRows(dialog.configurationPage->PageControl4->AdvStringGrid3).size(), 2u);
 }
 
 TEST_F(ModelViewsTest, SuspendSendsTheSelectedNameThenListsAndPutsTheSelectionBack)
@@ -61,7 +66,7 @@ TEST_F(ModelViewsTest, SuspendSendsTheSelectedNameThenListsAndPutsTheSelectionBa
     EXPECT_EQ(sent[1].value("sysRequest"), "Suspend Model");
     EXPECT_EQ(sent[1].value("sysModelName"), "Audit");
     EXPECT_EQ(sent[2].value("sysRequest"), "List Models");
-    EXPECT_EQ(dialog.PageControl4->selectedModelRow(), 1);
+    EXPECT_EQ(dialog.configurationPage->PageControl4->selectedModelRow(), 1);
 }
 
 TEST_F(ModelViewsTest, DeleteSendsAtOnceWithoutABox)
@@ -88,7 +93,7 @@ TEST_F(ModelViewsTest, RefusedActionShowsOneBoxAndStillRelists)
     EXPECT_EQ(
         prompts->texts(), std::vector<std::string> { "EngineRequest::Request() - Model busy" });
     EXPECT_EQ(requestNames(*server).back(), "List Models");
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid3), Header);
+    EXPECT_EQ(gridRows(dialog.configurationPage->PageControl4->AdvStringGrid3), Header);
 }
 
 TEST_F(ModelViewsTest, SocketFailureGoesToTheExceptionDisplayAndTheGridKeepsItsRows)
@@ -101,7 +106,7 @@ TEST_F(ModelViewsTest, SocketFailureGoesToTheExceptionDisplayAndTheGridKeepsItsR
 
     ASSERT_EQ(prompts->boxes().size(), 1u);
     EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Kestrow");
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid3).size(), 3u);
+    EXPECT_EQ(gridRows(dialog.configurationPage->PageControl4->AdvStringGrid3).size(), 3u);
 }
 
 TEST_F(ModelViewsTest, ActionWithoutAModelRowSendsNothing)
@@ -124,7 +129,7 @@ TEST_F(ModelViewsTest, SelectionPutBackAfterAShorterListingIsClamped)
 
     dialog.SuspendModel1->trigger();
 
-    EXPECT_EQ(dialog.PageControl4->selectedModelRow(), 0);
+    EXPECT_EQ(dialog.configurationPage->PageControl4->selectedModelRow(), 0);
 }
 
 TEST_F(ModelViewsTest, ProcessTreeFollowsTheUsersLastExpandOrCollapse)
@@ -134,20 +139,21 @@ TEST_F(ModelViewsTest, ProcessTreeFollowsTheUsersLastExpandOrCollapse)
         { "BizProcName1", "Billing" } };
     server->script(processes);
     engineRequest()->ListBizProcs();
-    EXPECT_EQ(treeOutline(dialog.TreeList1), "Orders{Validate,Ship} Billing{}");
-    QTreeWidgetItem *orders = dialog.TreeList1->topLevelItem(0);
+    EXPECT_EQ(treeOutline(dialog.configurationPage->PageControl4->TreeList1),
+        "Orders{Validate,Ship} Billing{}");
+    QTreeWidgetItem *orders = dialog.configurationPage->PageControl4->TreeList1->topLevelItem(0);
     ASSERT_NE(orders, nullptr);
     EXPECT_TRUE(orders->isExpanded());
 
     orders->setExpanded(false);
     server->script(processes);
     engineRequest()->ListBizProcs();
-    ASSERT_GT(dialog.TreeList1->topLevelItemCount(), 0);
-    EXPECT_FALSE(dialog.TreeList1->topLevelItem(0)->isExpanded());
+    ASSERT_GT(dialog.configurationPage->PageControl4->TreeList1->topLevelItemCount(), 0);
+    EXPECT_FALSE(dialog.configurationPage->PageControl4->TreeList1->topLevelItem(0)->isExpanded());
 
-    dialog.TreeList1->topLevelItem(0)->setExpanded(true);
+    dialog.configurationPage->PageControl4->TreeList1->topLevelItem(0)->setExpanded(true);
     server->script(processes);
     engineRequest()->ListBizProcs();
-    ASSERT_GT(dialog.TreeList1->topLevelItemCount(), 0);
-    EXPECT_TRUE(dialog.TreeList1->topLevelItem(0)->isExpanded());
+    ASSERT_GT(dialog.configurationPage->PageControl4->TreeList1->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialog.configurationPage->PageControl4->TreeList1->topLevelItem(0)->isExpanded());
 }

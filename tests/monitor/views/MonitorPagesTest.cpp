@@ -2,6 +2,8 @@
 // engine, and (when KESTROW_SCREENSHOT_DIR names a folder) a picture of each page as the
 // operator sees it.
 
+#include "monitor/console/ConfigurationPage.h"
+#include "monitor/console/StatusPage.h"
 #include "tests/monitor/views/ViewsFixture.h"
 #include "tests/support/qt/RunningEngine.h"
 
@@ -48,19 +50,23 @@ TEST_F(MonitorPagesTest, ConnectFillsEveryPageAndTheActionsChangeTheEngine)
     ASSERT_TRUE(consoleLocked());
     ASSERT_TRUE(prompts->boxes().empty()) << prompts->texts().front();
 
-    EXPECT_GT(dialog.AdvStringGrid3->rowCount(), 2);
-    EXPECT_GT(dialog.TreeList1->topLevelItemCount(), 1);
-    EXPECT_GT(dialog.TreeList2->topLevelItemCount(), 1) << "connectors on more than one host";
-    EXPECT_GT(dialog.TreeList3->topLevelItemCount(), 1);
-    EXPECT_GT(dialog.TreeList4->topLevelItemCount(), 1);
+    EXPECT_GT(dialog.configurationPage->PageControl4->AdvStringGrid3->rowCount(), 2);
+    EXPECT_GT(dialog.configurationPage->PageControl4->TreeList1->topLevelItemCount(), 1);
+    EXPECT_GT(dialog.connectorPage->tree->topLevelItemCount(), 1)
+        << "connectors on more than one host";
+    EXPECT_GT(dialog.transformerPage->tree->topLevelItemCount(), 1);
+    EXPECT_GT(dialog.nodePage->tree->topLevelItemCount(), 1);
     EXPECT_GT(dialog.failedPage->lineCount(), 0);
-    EXPECT_EQ(dialog.Image2->property("alarmIndex").toInt(), 2) << "running with failures";
-    capture(dialog.TabSheet1, "1-status");
+    EXPECT_EQ(dialog.statusPage->Image2->property("alarmIndex").toInt(), 2)
+        << "running with failures";
+    capture(dialog.statusPage, "1-status");
 
-    dialog.PageControl4->setCurrentWidget(dialog.TabSheet13);
-    capture(dialog.TabSheet2, "2-configuration-models");
-    dialog.PageControl4->setCurrentWidget(dialog.TabSheet12);
-    capture(dialog.TabSheet2, "2-configuration-processes");
+    dialog.configurationPage->PageControl4->setCurrentWidget(
+        dialog.configurationPage->PageControl4->TabSheet13);
+    capture(dialog.configurationPage, "2-configuration-models");
+    dialog.configurationPage->PageControl4->setCurrentWidget(
+        dialog.configurationPage->PageControl4->TabSheet12);
+    capture(dialog.configurationPage, "2-configuration-processes");
 
     for (ServletPage *page : { dialog.nodePage, dialog.connectorPage, dialog.transformerPage }) {
         ASSERT_FALSE(page->servletNodes().empty()) << toStdString(page->objectName());
@@ -70,19 +76,19 @@ TEST_F(MonitorPagesTest, ConnectFillsEveryPageAndTheActionsChangeTheEngine)
         EXPECT_GT(page->statusGrid->rowCount(), 7) << toStdString(page->objectName());
     }
     EXPECT_TRUE(prompts->boxes().empty());
-    capture(dialog.TabSheet7, "3-node-management");
-    dialog.PageControl2->setCurrentWidget(dialog.TabSheet3);
-    capture(dialog.TabSheet4, "4-connector-management");
-    capture(dialog.TabSheet10, "5-transformer-management");
-    capture(dialog.TabSheet9, "6-failed-transactions");
+    capture(dialog.nodePage, "3-node-management");
+    dialog.connectorPage->details->setCurrentWidget(dialog.connectorPage->configSheet);
+    capture(dialog.connectorPage, "4-connector-management");
+    capture(dialog.transformerPage, "5-transformer-management");
+    capture(dialog.failedPage, "6-failed-transactions");
 
-    std::string firstModel = dialog.PageControl4->modelNameAt(0);
-    std::string stateBefore = dialog.AdvStringGrid3->cell(0, 1);
-    dialog.PageControl4->selectModelRow(0);
+    std::string firstModel = dialog.configurationPage->PageControl4->modelNameAt(0);
+    std::string stateBefore = dialog.configurationPage->PageControl4->AdvStringGrid3->cell(0, 1);
+    dialog.configurationPage->PageControl4->selectModelRow(0);
     (stateBefore.find("idx:0") != std::string::npos ? dialog.SuspendModel1 : dialog.ActivateModel1)
         ->trigger();
-    EXPECT_EQ(dialog.PageControl4->modelNameAt(0), firstModel);
-    EXPECT_NE(dialog.AdvStringGrid3->cell(0, 1), stateBefore);
+    EXPECT_EQ(dialog.configurationPage->PageControl4->modelNameAt(0), firstModel);
+    EXPECT_NE(dialog.configurationPage->PageControl4->AdvStringGrid3->cell(0, 1), stateBefore);
     EXPECT_TRUE(prompts->boxes().empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include "tests/monitor/views/ViewsFixture.h"
 
+#include "monitor/console/ConfigurationPage.h"
+#include "monitor/console/StatusPage.h"
 #include "platform/LibraryError.h"
 #include "tests/support/RowName.h"
 
@@ -34,7 +36,7 @@ protected:
     {
         dialog.transformerPage->showServlets({ { "old", { "T" } } }, true);
         dialog.failedPage->showFailedTrans({ FailedTransRow { "OLD", "", "", "", "", "", "" } });
-        dialog.PageControl4->showBizProcs({ { "OldProcess", {} } }, true);
+        dialog.configurationPage->PageControl4->showBizProcs({ { "OldProcess", {} } }, true);
         dialog.showAlarm(AlarmPicture::Amber);
     }
 };
@@ -76,7 +78,7 @@ TEST_F(RefreshTest, RefusedListingDoesNotStopTheRefresh)
     std::vector<std::string> names = requestNames(*server);
     ASSERT_EQ(names.size(), 8u);
     EXPECT_EQ(names.back(), "List Biz Procs");
-    EXPECT_EQ(treeOutline(dialog.TreeList2), "h1{A,B}");
+    EXPECT_EQ(treeOutline(dialog.connectorPage->tree), "h1{A,B}");
 }
 
 TEST_F(RefreshTest, SocketFailureStopsAtItsListingAndIsReportedOnce)
@@ -89,13 +91,13 @@ TEST_F(RefreshTest, SocketFailureStopsAtItsListingAndIsReportedOnce)
 
     ASSERT_EQ(prompts->boxes().size(), 1u);
     EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Kestrow"); // the exception display
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid3)[1][1], "Payroll");
-    EXPECT_EQ(treeOutline(dialog.TreeList2), "h1{A,B}");
-    EXPECT_EQ(treeOutline(dialog.TreeList4, true), "n1:-1{N:0}");
-    EXPECT_EQ(treeOutline(dialog.TreeList3), "old{T}");
+    EXPECT_EQ(gridRows(dialog.configurationPage->PageControl4->AdvStringGrid3)[1][1], "Payroll");
+    EXPECT_EQ(treeOutline(dialog.connectorPage->tree), "h1{A,B}");
+    EXPECT_EQ(treeOutline(dialog.nodePage->tree, true), "n1:-1{N:0}");
+    EXPECT_EQ(treeOutline(dialog.transformerPage->tree), "old{T}");
     EXPECT_EQ(dialog.failedPage->lineCount(), 1);
-    EXPECT_EQ(dialog.Image2->property("alarmIndex").toInt(), 2);
-    EXPECT_EQ(treeOutline(dialog.TreeList1), "OldProcess{}");
+    EXPECT_EQ(dialog.statusPage->Image2->property("alarmIndex").toInt(), 2);
+    EXPECT_EQ(treeOutline(dialog.configurationPage->PageControl4->TreeList1), "OldProcess{}");
 }
 
 TEST_F(RefreshTest, NothingListeningChangesNoList)
@@ -106,9 +108,9 @@ TEST_F(RefreshTest, NothingListeningChangesNoList)
     engineRequest()->RefreshAll();
 
     EXPECT_EQ(prompts->boxes().size(), 1u);
-    EXPECT_EQ(dialog.AdvStringGrid3->rowCount(), 1);
-    EXPECT_EQ(treeOutline(dialog.TreeList3), "old{T}");
-    EXPECT_EQ(treeOutline(dialog.TreeList1), "OldProcess{}");
+    EXPECT_EQ(dialog.configurationPage->PageControl4->AdvStringGrid3->rowCount(), 1);
+    EXPECT_EQ(treeOutline(dialog.transformerPage->tree), "old{T}");
+    EXPECT_EQ(treeOutline(dialog.configurationPage->PageControl4->TreeList1), "OldProcess{}");
 }
 
 namespace
@@ -133,13 +135,13 @@ TEST_P(CutShortListing, KeepsTheTreeAndReportsTheBrokenConnection)
     server->script(Running);
     server->script(Running);
     engineRequest()->ListConnectors();
-    ASSERT_EQ(treeOutline(dialog.TreeList2), "h1{A,B}");
+    ASSERT_EQ(treeOutline(dialog.connectorPage->tree), "h1{A,B}");
     server->script(SocketMsg { { "sysModelName0", "Payroll" } });
     server->script(GetParam().connectors);
 
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
 
-    EXPECT_EQ(treeOutline(dialog.TreeList2), "h1{A,B}");
+    EXPECT_EQ(treeOutline(dialog.connectorPage->tree), "h1{A,B}");
     EXPECT_EQ(prompts->texts(), std::vector<std::string> { "Read error (Connection reset by peer)" });
     EXPECT_EQ(requestNames(*server).back(), "List Connectors");
 }

@@ -66,37 +66,37 @@ TEST_F(ServletViewsTest, ConnectorsAreSortedAndAskedForTheirStatusInTreeOrder)
 {
     listConnectors({ Running, SocketMsg { { "sysRunStatus", "running" } }, SocketMsg {} });
 
-    EXPECT_EQ(treeOutline(dialog.TreeList2, true), "h1:-1{A:0,C:4} h2:-1{B:-1}");
+    EXPECT_EQ(treeOutline(dialog.connectorPage->tree, true), "h1:-1{A:0,C:4} h2:-1{B:-1}");
     std::vector<SocketMsg> sent = server->messages();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[1].value("sysServletName") + "@" + sent[1].value("sysServletHostName"), "A@h1");
     EXPECT_EQ(sent[2].value("sysServletName") + "@" + sent[2].value("sysServletHostName"), "C@h1");
     EXPECT_EQ(sent[3].value("sysServletName") + "@" + sent[3].value("sysServletHostName"), "B@h2");
-    ASSERT_GT(dialog.TreeList2->topLevelItemCount(), 0);
-    EXPECT_TRUE(dialog.TreeList2->topLevelItem(0)->isExpanded());
+    ASSERT_GT(dialog.connectorPage->tree->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialog.connectorPage->tree->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(ServletViewsTest, TransformersKeepFirstAppearanceAndReplyOrder)
 {
     listTransformers();
-    EXPECT_EQ(treeOutline(dialog.TreeList3), "h2{Z,M} h1{A}");
+    EXPECT_EQ(treeOutline(dialog.transformerPage->tree), "h2{Z,M} h1{A}");
 }
 
 TEST_F(ServletViewsTest, EachTreeFollowsItsOwnCollapseFlag)
 {
     listConnectors();
     listTransformers();
-    ASSERT_GT(dialog.TreeList2->topLevelItemCount(), 0);
-    dialog.TreeList2->topLevelItem(0)->setExpanded(false);
+    ASSERT_GT(dialog.connectorPage->tree->topLevelItemCount(), 0);
+    dialog.connectorPage->tree->topLevelItem(0)->setExpanded(false);
 
     listConnectors();
     listTransformers();
 
-    ASSERT_EQ(dialog.TreeList2->topLevelItemCount(), 2);
-    ASSERT_GT(dialog.TreeList3->topLevelItemCount(), 0);
-    EXPECT_FALSE(dialog.TreeList2->topLevelItem(0)->isExpanded());
-    EXPECT_FALSE(dialog.TreeList2->topLevelItem(1)->isExpanded());
-    EXPECT_TRUE(dialog.TreeList3->topLevelItem(0)->isExpanded());
+    ASSERT_EQ(dialog.connectorPage->tree->topLevelItemCount(), 2);
+    ASSERT_GT(dialog.transformerPage->tree->topLevelItemCount(), 0);
+    EXPECT_FALSE(dialog.connectorPage->tree->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(dialog.connectorPage->tree->topLevelItem(1)->isExpanded());
+    EXPECT_TRUE(dialog.transformerPage->tree->topLevelItem(0)->isExpanded());
 }
 
 // The refilled tree is laid out after its status pictures are set: each row, shown expanded,
@@ -105,7 +105,7 @@ TEST_F(ServletViewsTest, EachTreeFollowsItsOwnCollapseFlag)
 TEST_F(ServletViewsTest, RefilledRowsFitTheirPictures)
 {
     listConnectors({ Running, SocketMsg {}, Running }); // h1{A:0,C:-1} h2{B:0}
-    QTreeWidget *tree = dialog.TreeList2;
+    QTreeWidget *tree = dialog.connectorPage->tree;
     auto rowHeights = [tree] {
         std::vector<int> heights;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
@@ -129,14 +129,14 @@ TEST_F(ServletViewsTest, RefilledRowsFitTheirPictures)
 TEST_F(ServletViewsTest, HostClickHidesTheGridsAndSendsNothing)
 {
     listConnectors();
-    dialog.AdvStringGrid6->show();
+    dialog.connectorPage->statusGrid->show();
     std::size_t before = sentCount();
 
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "h1"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "h1"));
 
     EXPECT_EQ(sentCount(), before);
-    EXPECT_TRUE(dialog.AdvStringGrid6->isHidden());
-    EXPECT_TRUE(dialog.AdvStringGrid2->isHidden());
+    EXPECT_TRUE(dialog.connectorPage->statusGrid->isHidden());
+    EXPECT_TRUE(dialog.connectorPage->configGrid->isHidden());
 }
 
 TEST_F(ServletViewsTest, ServletClickFetchesInfoThenConfigOnlyForANewNode)
@@ -144,16 +144,16 @@ TEST_F(ServletViewsTest, ServletClickFetchesInfoThenConfigOnlyForANewNode)
     listConnectors();
     std::size_t before = sentCount();
 
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "A"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "A"));
     EXPECT_EQ(
         namesSince(before), (std::vector<std::string> { "Get Servlet Info", "Get Config Values" }));
     SocketMsg info = server->messages()[before];
     EXPECT_EQ(
         info.value("sysQueryServletName") + "@" + info.value("sysQueryServletHostName"), "A@h1");
 
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C"));
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "C"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "A"));
     EXPECT_EQ(namesSince(before).size(), 6u);
 }
 
@@ -167,19 +167,19 @@ TEST_F(ServletViewsTest, ClickShowsSortedStatusAndConfigurationRows)
         { "sysConfigParamValue0", "30" }, { "sysConfigParamName1", "host" },
         { "Requests Received", "7" }, { "sysRunStatus", "Halted" } });
 
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "C"));
 
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid6),
+    EXPECT_EQ(gridRows(dialog.connectorPage->statusGrid),
         (GridRows { { "Parameter", "Value" }, { "<b>Available</b>", "7" },
             { "<b>Max Limit</b>", "10" }, { "<b>Min Limit</b>", "1" },
             { "<b>Port Number</b>", "4100" }, { "<b>Requests Received</b>", "7" },
             { "<b>Total</b>", "10" }, { "<b>Used in Transaction</b>", "Payroll" },
             { "<b>Used</b>", "3" } }));
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid2),
+    EXPECT_EQ(gridRows(dialog.connectorPage->configGrid),
         (GridRows { { "Parameter", "Value" }, { "<b>host</b>", "" }, { "<b>timeout</b>", "30" } }));
-    EXPECT_FALSE(dialog.AdvStringGrid2->isHidden());
-    EXPECT_FALSE(dialog.AdvStringGrid6->isHidden());
-    QTreeWidgetItem *clicked = findNode(dialog.TreeList2, "C");
+    EXPECT_FALSE(dialog.connectorPage->configGrid->isHidden());
+    EXPECT_FALSE(dialog.connectorPage->statusGrid->isHidden());
+    QTreeWidgetItem *clicked = findNode(dialog.connectorPage->tree, "C");
     ASSERT_NE(clicked, nullptr);
     EXPECT_EQ(nodeImage(clicked), 4);
 }
@@ -190,22 +190,23 @@ TEST_F(ServletViewsTest, NoParametersHideTheConfigurablesGrid)
     server->script(SocketMsg {});
     server->script(SocketMsg { { "Requests Received", "2" } });
 
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "A"));
 
-    EXPECT_TRUE(dialog.AdvStringGrid2->isHidden());
-    EXPECT_EQ(gridRows(dialog.AdvStringGrid6).size(), 8u);
+    EXPECT_TRUE(dialog.connectorPage->configGrid->isHidden());
+    EXPECT_EQ(gridRows(dialog.connectorPage->statusGrid).size(), 8u);
 }
 
 TEST_F(ServletViewsTest, PopupEnablesRunOrHaltFromTheNodesPicture)
 {
     listConnectors();
-    clickRunningServlet(dialog.TreeList2, "A");
-    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    clickRunningServlet(dialog.connectorPage->tree, "A");
+    openPopup(dialog.connectorPage->tree, dialog.PopupMenu4);
     EXPECT_FALSE(dialog.MenuItem1->isEnabled());
     EXPECT_TRUE(dialog.MenuItem2->isEnabled());
 
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C")); // no status: no picture
-    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    // No status: no picture.
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "C"));
+    openPopup(dialog.connectorPage->tree, dialog.PopupMenu4);
     EXPECT_TRUE(dialog.MenuItem1->isEnabled());
     EXPECT_FALSE(dialog.MenuItem2->isEnabled());
 }
@@ -213,8 +214,8 @@ TEST_F(ServletViewsTest, PopupEnablesRunOrHaltFromTheNodesPicture)
 TEST_F(ServletViewsTest, HaltSendsTheRunStateThenAsksTheStatus)
 {
     listConnectors();
-    clickRunningServlet(dialog.TreeList2, "A");
-    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    clickRunningServlet(dialog.connectorPage->tree, "A");
+    openPopup(dialog.connectorPage->tree, dialog.PopupMenu4);
     std::size_t before = sentCount();
     server->script(SocketMsg {});
     server->script(SocketMsg { { "sysRunStatus", "Halted" } });
@@ -227,7 +228,7 @@ TEST_F(ServletViewsTest, HaltSendsTheRunStateThenAsksTheStatus)
     EXPECT_EQ(sent.value("sysState") + " " + sent.value("sysServletName") + "@"
             + sent.value("sysServletHostName"),
         "Halt A@h1");
-    QTreeWidgetItem *halted = findNode(dialog.TreeList2, "A");
+    QTreeWidgetItem *halted = findNode(dialog.connectorPage->tree, "A");
     ASSERT_NE(halted, nullptr);
     EXPECT_EQ(nodeImage(halted), 4);
 }
@@ -236,9 +237,9 @@ TEST_F(ServletViewsTest, RunActsOnTheTreeTheMenuWasOpenedOn)
 {
     listTransformers();
     listConnectors();
-    clickNode(dialog.TreeList3, findNode(dialog.TreeList3, "M"));
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "B"));
-    openPopup(dialog.TreeList3, dialog.PopupMenu4);
+    clickNode(dialog.transformerPage->tree, findNode(dialog.transformerPage->tree, "M"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "B"));
+    openPopup(dialog.transformerPage->tree, dialog.PopupMenu4);
     std::size_t before = sentCount();
 
     dialog.MenuItem1->trigger();
@@ -250,34 +251,34 @@ TEST_F(ServletViewsTest, RunActsOnTheTreeTheMenuWasOpenedOn)
 TEST_F(ServletViewsTest, RefillForgetsTheRememberedNodes)
 {
     listConnectors();
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "A"));
     listConnectors();
     EXPECT_EQ(dialog.connectorPage->rememberedNode, nullptr);
     EXPECT_EQ(dialog.currentServletNode, nullptr);
-    openPopup(dialog.TreeList2, dialog.PopupMenu4);
+    openPopup(dialog.connectorPage->tree, dialog.PopupMenu4);
     std::size_t before = sentCount();
 
     dialog.MenuItem1->trigger();
     EXPECT_EQ(sentCount(), before);
 
-    clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "A"));
+    clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "A"));
     EXPECT_EQ(namesSince(before).size(), 2u) << "a node of the refilled tree is a new selection";
 }
 
 TEST_F(ServletViewsTest, StopNodeShowsTheNodeBeforeAsCaptionAndSendsNothing)
 {
-    openPopup(dialog.TreeList4, dialog.PopupMenu5);
+    openPopup(dialog.nodePage->tree, dialog.PopupMenu5);
     EXPECT_FALSE(dialog.Node1->isEnabled());
     listNodeControllers();
     std::size_t before = sentCount();
 
-    clickNode(dialog.TreeList4, findNode(dialog.TreeList4, "N2"));
+    clickNode(dialog.nodePage->tree, findNode(dialog.nodePage->tree, "N2"));
     server->script(SocketMsg {});
-    openPopup(dialog.TreeList4, dialog.PopupMenu5);
+    openPopup(dialog.nodePage->tree, dialog.PopupMenu5);
     EXPECT_TRUE(dialog.Node1->isEnabled());
     std::size_t afterClick = sentCount();
     dialog.Node1->trigger();
-    clickNode(dialog.TreeList4, findNode(dialog.TreeList4, "N1"));
+    clickNode(dialog.nodePage->tree, findNode(dialog.nodePage->tree, "N1"));
     std::size_t afterSecondClick = sentCount();
     dialog.Node1->trigger();
 
@@ -306,14 +307,14 @@ protected:
         server->script(SocketMsg { { "sysConfigParamName0", "timeout" },
             { "sysConfigParamValue0", "30" }, { "sysConfigParamName1", "host" },
             { "Requests Received", "7" }, { "sysRunStatus", "Running" } });
-        clickNode(dialog.TreeList2, findNode(dialog.TreeList2, "C1"));
+        clickNode(dialog.connectorPage->tree, findNode(dialog.connectorPage->tree, "C1"));
         before = sentCount();
     }
 
     // Edits the value in grid row 2 (timeout) as the operator does; true when it was taken.
     bool editTimeout(const char *text)
     {
-        HtmlGrid *grid = dialog.AdvStringGrid2;
+        HtmlGrid *grid = dialog.connectorPage->configGrid;
         QModelIndex value = grid->model()->index(1, 1);
         grid->setCurrentIndex(value);
         return grid->model()->setData(value, QString::fromLatin1(text));
@@ -335,7 +336,7 @@ TEST_F(ParameterEditTest, EditSendsOneSetParamForTheServletTheGridShows)
             { "sysServletHostName", "hA" }, { "sysParamName", "timeout" },
             { "sysParamValue", "60" }, { "sysClientId", "Kestrow" }, { "sysReply", "True" },
             { "sysDebug", "True" } }));
-    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "60");
+    EXPECT_EQ(dialog.connectorPage->configGrid->cell(1, 2), "60");
 }
 
 TEST_F(ParameterEditTest, RefusedValueIsNotKept)
@@ -346,7 +347,7 @@ TEST_F(ParameterEditTest, RefusedValueIsNotKept)
 
     EXPECT_EQ(
         prompts->texts(), std::vector<std::string> { "EngineRequest::Request() - bad value" });
-    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "30");
+    EXPECT_EQ(dialog.connectorPage->configGrid->cell(1, 2), "30");
 }
 
 TEST_F(ParameterEditTest, SocketFailureIsShownAndTheCellGoesBack)
@@ -357,17 +358,17 @@ TEST_F(ParameterEditTest, SocketFailureIsShownAndTheCellGoesBack)
 
     ASSERT_EQ(prompts->boxes().size(), 1u);
     EXPECT_EQ(prompts->boxes()[0].caption, "Zarnith Kestrow");
-    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "30");
+    EXPECT_EQ(dialog.connectorPage->configGrid->cell(1, 2), "30");
 }
 
 TEST_F(ParameterEditTest, EditAfterTheSelectionMovedGoesToTheGridsServlet)
 {
-    QTreeWidgetItem *host = findNode(dialog.TreeList2, "hA");
+    QTreeWidgetItem *host = findNode(dialog.connectorPage->tree, "hA");
     ASSERT_NE(host, nullptr);
     auto *other = new QTreeWidgetItem(host, { QStringLiteral("C2") });
     // A click that fetches nothing (here: no request layer) moves the selection only.
     setEngineRequest(nullptr);
-    clickNode(dialog.TreeList2, other);
+    clickNode(dialog.connectorPage->tree, other);
     makeRequestLayer();
 
     EXPECT_TRUE(editTimeout("60"));
@@ -378,24 +379,26 @@ TEST_F(ParameterEditTest, EditAfterTheSelectionMovedGoesToTheGridsServlet)
 
 TEST_F(ParameterEditTest, EditWithNoSelectedNodeIsRefused)
 {
-    dialog.TreeList2->clearSelection();
+    dialog.connectorPage->tree->clearSelection();
 
     EXPECT_FALSE(editTimeout("60"));
 
     EXPECT_EQ(sentCount(), before);
-    EXPECT_EQ(dialog.AdvStringGrid2->cell(1, 2), "30");
+    EXPECT_EQ(dialog.connectorPage->configGrid->cell(1, 2), "30");
 }
 
 TEST_F(ParameterEditTest, LabelsAndReadOnlyGridsOpenNoEditor)
 {
     dialog.AdvStringGrid2SelectCell(0, 1);
-    EXPECT_FALSE(dialog.AdvStringGrid2->model()->flags(dialog.AdvStringGrid2->model()->index(0, 0))
+    EXPECT_FALSE(dialog.connectorPage->configGrid->model()->flags(
+                     dialog.connectorPage->configGrid->model()->index(0, 0))
         & Qt::ItemIsEditable);
     dialog.AdvStringGrid2SelectCell(1, 1);
-    EXPECT_TRUE(dialog.AdvStringGrid2->model()->flags(dialog.AdvStringGrid2->model()->index(0, 1))
+    EXPECT_TRUE(dialog.connectorPage->configGrid->model()->flags(
+                    dialog.connectorPage->configGrid->model()->index(0, 1))
         & Qt::ItemIsEditable);
-    for (HtmlGrid *grid : { dialog.AdvStringGrid4, dialog.AdvStringGrid5, dialog.AdvStringGrid6,
-             dialog.AdvStringGrid7 }) {
+    for (HtmlGrid *grid : { dialog.nodePage->configGrid, dialog.nodePage->statusGrid,
+             dialog.connectorPage->statusGrid, dialog.transformerPage->statusGrid }) {
         grid->setRowCount(2);
         EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable)
             << toStdString(grid->objectName());
@@ -411,7 +414,7 @@ TEST_F(ServletViewsTest, RefusedListingEmptiesTheTreeAndAsksNoStatus)
     engineRequest()->ListConnectors();
 
     EXPECT_EQ(prompts->texts(), std::vector<std::string> { "EngineRequest::Request() - busy" });
-    EXPECT_EQ(dialog.TreeList2->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog.connectorPage->tree->topLevelItemCount(), 0);
     EXPECT_EQ(namesSince(before), std::vector<std::string> { "List Connectors" });
 }
 
@@ -420,7 +423,7 @@ TEST_F(ServletViewsTest, NamesWithMarkupCharactersGoOutUnchanged)
     server->script(SocketMsg { { "Connector0", "a<b>&c" }, { "HostName0", "h\xe9" } });
     engineRequest()->ListConnectors();
 
-    EXPECT_EQ(treeOutline(dialog.TreeList2), "h\xe9{a<b>&c}");
+    EXPECT_EQ(treeOutline(dialog.connectorPage->tree), "h\xe9{a<b>&c}");
     SocketMsg status = server->messages().back();
     EXPECT_EQ(
         status.value("sysServletName") + "@" + status.value("sysServletHostName"), "a<b>&c@h\xe9");
@@ -428,7 +431,7 @@ TEST_F(ServletViewsTest, NamesWithMarkupCharactersGoOutUnchanged)
 
 TEST_F(ParameterEditTest, EditorLosingTheFocusDuringTheBoxSendsNoSecondRequest)
 {
-    HtmlGrid *grid = dialog.AdvStringGrid2;
+    HtmlGrid *grid = dialog.connectorPage->configGrid;
     QModelIndex value = grid->model()->index(1, 1);
     grid->setFocus();
     grid->setCurrentIndex(value);
