@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <malloc.h>
 
 namespace
@@ -40,6 +41,21 @@ std::size_t heapBytes(const std::string &text)
 {
     static const std::size_t inPlace = std::string().capacity();
     return text.capacity() > inPlace ? text.capacity() + 1 : 0;
+}
+
+// Appends to the bytes of a request still arriving. The buffer grows to the next power of
+// two, whatever sizes the reads come in, so what a request holds (and is charged against the
+// budget) follows from its bytes alone, not from how the network happened to cut them.
+void appendUnread(std::string &unread, const char *bytes, std::size_t count)
+{
+    std::size_t needed = unread.size() + count;
+    if (needed > unread.capacity()) {
+        std::string grown;
+        grown.reserve(std::bit_ceil(needed));
+        grown.append(unread);
+        unread.swap(grown);
+    }
+    unread.append(bytes, count);
 }
 
 } // namespace
@@ -152,7 +168,7 @@ bool Connection::take(const char *bytes, std::size_t count)
     m_zeros += static_cast<std::size_t>(std::count(bytes, bytes + count, '\0'));
     if (m_zeros > options.maxRequestStrings + 1)
         return cutOversized();
-    m_unread.append(bytes, count);
+    appendUnread(m_unread, bytes, count);
     if (endMarkArrived()) {
         m_reader.feed(m_unread);
         std::string().swap(m_unread);
