@@ -257,6 +257,13 @@ void printLoad(const char *label, const LoadFigures &figures)
         figures.perSecond, figures.percentileMs(0.99), figures.worstMs());
 }
 
+// For exchanges made one after another, whose rate says nothing of the server's.
+void printLatency(const char *label, const LoadFigures &figures)
+{
+    std::printf("  %-16s 99th percentile %6.1f ms, worst %7.1f ms\n", label,
+        figures.percentileMs(0.99), figures.worstMs());
+}
+
 const char *verdict(bool met)
 {
     return met ? "met" : "MISSED";
@@ -458,8 +465,8 @@ int main(int argc, char **argv)
     std::printf("crowd: %d idle and %d trickling connections (%d open), %d exchanges each by a "
                 "normal client and the control port\n",
         CrowdIdle, CrowdTricklers, crowdOpen, CrowdExchanges);
-    printLoad("normal client", normal);
-    printLoad("control port", control);
+    printLatency("normal client", normal);
+    printLatency("control port", control);
     std::printf("  99th percentile  %8.1f ms normal, %.1f ms control (goal: under 200 ms) %s\n",
         normal.percentileMs(0.99), control.percentileMs(0.99),
         goal(normal.percentileMs(0.99) < 200 && control.percentileMs(0.99) < 200));
