@@ -104,8 +104,10 @@ void SocketObj::receive(SocketMsg &message)
         if (!m_socket->isOpen()) {
             // The peer closed before the end mark: the reply is cut short, however much of it
             // came, and reading it as a whole (or empty) reply would report a failure as
-            // success. An error hook that swallows this keeps the strings read so far.
-            m_socket->abort("Read error", ECONNRESET);
+            // success. An error hook that swallows this keeps the strings read so far. A
+            // failure the socket or the bounds reported already is not reported again.
+            if (m_socket->closedByPeer())
+                m_socket->abort("Read error", ECONNRESET);
             break; // the string being read is dropped
         }
         if (count == 0) {

@@ -111,6 +111,7 @@ bool ClientSocket::connectTo(const addrinfo &candidate, int &errorCode)
 
 void ClientSocket::close()
 {
+    m_closedByPeer = false;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -153,6 +154,7 @@ std::size_t ClientSocket::read(char *buffer, std::size_t size)
         return static_cast<std::size_t>(count);
     if (count == 0) { // the peer closed its side
         close();
+        m_closedByPeer = true;
         return 0;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK)

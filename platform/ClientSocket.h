@@ -50,6 +50,9 @@ public:
     void close();
     // False before open(), after close(), after a failure and once the peer has closed.
     bool isOpen() const { return m_fd >= 0; }
+    // Whether the last close came from the peer closing its side during a read (no error
+    // was reported for it), rather than from close(), abort() or a failure.
+    bool closedByPeer() const { return m_closedByPeer; }
 
     // True when a read would not block (data, or the peer's end); false when the wait ran out.
     bool waitForData(std::chrono::milliseconds wait);
@@ -76,4 +79,5 @@ private:
     SocketWaits m_waits;
     ErrorHook m_errorHook;
     int m_fd = -1;
+    bool m_closedByPeer = false;
 };

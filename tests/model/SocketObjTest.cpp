@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(, SocketObjUnboundedReply,
         UnboundedReplyCase { "FloodOfZeroBytesPassesTheStringLimit",
             ScriptedReply::raw(std::string(4 * 1024 * 1024, '\0')), { .strings = 10000 },
             EMSGSIZE },
-        UnboundedReplyCase { "PeerClosingWithoutAByte", ScriptedReply::closeEarly(), {},
-            ECONNRESET },
+        UnboundedReplyCase {
+            "PeerClosingWithoutAByte", ScriptedReply::closeEarly(), {}, ECONNRESET },
         UnboundedReplyCase { "PeerClosingAfterEvenPairsWithoutEndMark",
             ScriptedReply::raw("a\0"
                                "1\0b\0"
@@ -216,6 +216,7 @@ struct SwallowedFailureCase {
     const char *name;
     ScriptedReply reply;
     ReplyLimits limits;
+    int reported; // the one error code the hook is given
 };
 
 class SocketObjSwallowedFailure : public SocketObjExchange,
@@ -226,11 +227,15 @@ class SocketObjSwallowedFailure : public SocketObjExchange,
 } // namespace
 
 // An error hook that clears the code turns the failure into a quiet close: the exchange ends
-// with the pairs read before it.
+// with the pairs read before it, and the hook hears of the failure once.
 TEST_P(SocketObjSwallowedFailure, EndsTheReplyQuietly)
 {
     server.script(GetParam().reply);
-    socket.setErrorHook([](int &code) { code = 0; });
+    std::vector<int> reported;
+    socket.setErrorHook([&reported](int &code) {
+        reported.push_back(code);
+        code = 0;
+    });
     SocketObj client(&socket, {}, GetParam().limits);
     client.open();
     client << SocketMsg { { "sysRequest", "x" } };
@@ -238,18 +243,19 @@ TEST_P(SocketObjSwallowedFailure, EndsTheReplyQuietly)
     EXPECT_NO_THROW(client >> reply);
     EXPECT_EQ(reply, (SocketMsg { { "a", "1" } }));
     EXPECT_FALSE(socket.isOpen());
+    EXPECT_EQ(reported, std::vector<int> { GetParam().reported });
 }
 
 INSTANTIATE_TEST_SUITE_P(, SocketObjSwallowedFailure,
     testing::Values(SwallowedFailureCase { "PeerClose",
                         ScriptedReply::raw("a\0"
                                            "1\0partial"s),
-                        {} },
+                        {}, ECONNRESET },
         SwallowedFailureCase { "ReplyLimit",
             ScriptedReply::raw("a\0"
                                "1\0"s
                 + std::string(1024 * 1024, 'x')),
-            { .bytes = 64 * 1024 } }),
+            { .bytes = 64 * 1024 }, EMSGSIZE }),
     rowName);
 
 TEST_F(SocketObjExchange, RefusedConnectionRaisesTheSocketError)
