@@ -25,8 +25,8 @@
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WindowMessage.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>

@@ -11,9 +11,9 @@ namespace
 {
 
 // Longer values are refused without running the expression, which bounds the time a
-// pattern of the seed can take. The check runs on a worker's small stack, so it is Boost's
-// matcher, which keeps its backtracking on the heap: std::regex recurses per character and
-// took over a mebibyte of stack on a value of this length.
+// pattern of the seed can take. The check is Boost's matcher, which keeps its backtracking on
+// the heap: std::regex recurses per character and took over a mebibyte of stack on a value
+// of this length.
 constexpr std::size_t MaxMatchedLength = 4096;
 
 std::string noServletNamed(const std::string &name, const std::string &host)

@@ -185,6 +185,14 @@ void BusyDisplay::putUp()
     setWorkingControls(false);
 }
 
+// The counterpart of putUp, but for the working controls, which each caller leaves as it must.
+void BusyDisplay::takeDown()
+{
+    m_shown = false;
+    m_dialog.Animator1->hide();
+    m_dialog.StatusBar1->clearMessage();
+}
+
 // Painting and the animation's timer run in the slices of an exchange's wait; what the
 // display puts up is painted at once, and a chain of exchanges that end within the spin of
 // that wait is given a frame here.
@@ -243,10 +251,8 @@ void BusyDisplay::deliverHeldInput()
 
 void BusyDisplay::showIdle()
 {
-    m_shown = false;
+    takeDown();
     setWorkingControls(true);
-    m_dialog.Animator1->hide();
-    m_dialog.StatusBar1->clearMessage();
     if (m_focusBeforeAction && m_focusBeforeAction->isEnabled())
         m_focusBeforeAction->setFocus(Qt::OtherFocusReason);
 }
@@ -269,8 +275,6 @@ void BusyDisplay::controlsSwitched()
     // A failed exchange's display stays, whatever the handler does next.
     if (!m_shown || !m_idleDue)
         return;
-    m_shown = false;
     m_idleDue = false;
-    m_dialog.Animator1->hide();
-    m_dialog.StatusBar1->clearMessage();
+    takeDown();
 }

@@ -49,6 +49,7 @@ private:
     class InputGate;
 
     void putUp();
+    void takeDown();
     void openAction();
     void postEndCheck();
     void endCheck();

@@ -1,5 +1,7 @@
 #include "monitor/console/RunWhileWaiting.h"
 
+#include "widgets/BusyAnimation.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -15,7 +17,7 @@ namespace
 
 constexpr std::chrono::microseconds SpinTime { 200 };
 // Half a frame of the busy animation.
-constexpr std::chrono::milliseconds PaintSlice { 40 };
+constexpr std::chrono::milliseconds PaintSlice { BusyAnimation::FrameInterval / 2 };
 
 // Yields until flag is set, for SpinTime at most: on a busy machine a short exchange ends
 // sooner than a sleeping thread is woken.
