@@ -19,6 +19,7 @@
 #include "bench/HostilePeers.h"
 #include "engine/core/RequestHandler.h"
 #include "engine/core/SeedLoader.h"
+#include "engine/server/ServerOptions.h"
 #include "model/SocketMsg.h"
 #include "model/SocketObj.h"
 #include "platform/ClientSocket.h"
@@ -51,7 +52,7 @@ constexpr int CrowdExchanges = 300;
 constexpr int MemoryClients = 100;
 constexpr std::size_t BigRequestBytes = 15 * 1024 * 1024;
 constexpr std::size_t BigModelBytes = 8 * 1024 * 1024;
-constexpr double BudgetMiB = 256; // the engine's default
+const double BudgetMiB = double(ServerOptions().memoryBudget >> 20); // the engine's default
 constexpr double MiB = 1024.0 * 1024.0;
 
 using Clock = std::chrono::steady_clock;

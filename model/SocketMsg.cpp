@@ -16,13 +16,18 @@ void appendWireString(std::string &out, const std::string &text)
     out.push_back('\0');
 }
 
-std::string encodeMessage(const SocketMsg &message)
+std::size_t encodedLengthAtMost(const SocketMsg &message)
 {
-    std::string out;
     std::size_t total = EndMark.size();
     for (const auto &[key, value] : message)
         total += key.size() + value.size() + 2;
-    out.reserve(total);
+    return total;
+}
+
+std::string encodeMessage(const SocketMsg &message)
+{
+    std::string out;
+    out.reserve(encodedLengthAtMost(message));
     for (const auto &[key, value] : message) {
         appendWireString(out, key);
         appendWireString(out, value);

@@ -57,6 +57,8 @@ void appendWireString(std::string &out, const std::string &text);
 
 // The whole wire form of a message, end mark included.
 std::string encodeMessage(const SocketMsg &message);
+// The length of encodeMessage(message) at most: a text holding a 00 byte is cut there.
+std::size_t encodedLengthAtMost(const SocketMsg &message);
 
 // Stores strings read from the wire into message, in pairs (key, value) in the order read,
 // so a repeated key keeps its last value. An empty list or an odd count stores nothing and

@@ -66,9 +66,7 @@ Reply EngineHost::handle(
 
 std::size_t EngineHost::workingBytes(const SocketMsg &request)
 {
-    std::size_t journaled = EndMark.size();
-    for (const auto &[key, value] : request)
-        journaled += key.size() + value.size() + 2;
+    std::size_t journaled = encodedLengthAtMost(request);
     std::shared_lock lock(m_stateMutex);
     return journaled + ::workingBytes(m_state, request);
 }
