@@ -21,6 +21,17 @@ inline SocketMsg monitorRequest(const std::string &name, SocketMsg::Entries keys
     return message;
 }
 
+// The designer's registration of a generated script of the given number of lines, each
+// "     line <i> of a long generated script" (the model's code line i + 1).
+inline SocketMsg generatedScriptRegistration(const std::string &name, int lines)
+{
+    std::string script = name + ":";
+    for (int i = 0; i < lines; ++i)
+        script += "\r\n     line " + std::to_string(i) + " of a long generated script";
+    return SocketMsg { { "sysRequest", "Register Transaction" }, { "sysClientId", "Lumivar" },
+        { "sysFileName", name + ".bpm" }, { "sysData", script }, { "sysInstall", "True" } };
+}
+
 // The reply's values under the keys of expected; a key missing from the reply is left out,
 // so comparing the result with expected shows every difference at once.
 inline SocketMsg pickKeys(const SocketMsg &reply, const SocketMsg &expected)

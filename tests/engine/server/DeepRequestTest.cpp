@@ -29,15 +29,6 @@ void PrintTo(const DeepRequest &row, std::ostream *out)
     *out << row.name;
 }
 
-SocketMsg registration(const std::string &name, int lines)
-{
-    std::string script = name + ":";
-    for (int i = 0; i < lines; ++i)
-        script += "\r\n     line " + std::to_string(i) + " of a long generated script";
-    return SocketMsg { { "sysRequest", "Register Transaction" }, { "sysClientId", "Lumivar" },
-        { "sysFileName", name + ".bpm" }, { "sysData", script }, { "sysInstall", "True" } };
-}
-
 // The pattern check on the longest value it is run on (a recursive matcher would go one stack
 // frame deep per character).
 bool longestPatternCheck(InProcessEngine &engine)
@@ -50,7 +41,7 @@ bool longestPatternCheck(InProcessEngine &engine)
 
 bool largeScriptAndItsCode(InProcessEngine &engine)
 {
-    exchange(engine.designerPort, registration("Big", 20000), Patient);
+    exchange(engine.designerPort, generatedScriptRegistration("Big", 20000), Patient);
     SocketMsg code = exchange(engine.monitorPort,
         monitorRequest("Get Trans Code", { { "sysTransName", "Big" } }), Patient);
     return code.value("sysTextLine20000") == "     line 19999 of a long generated script";

@@ -127,28 +127,28 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, testing::ValuesIn(badInputs), row
 TEST(ReliabilityTest, LargeScriptUnderTheLimitIsRegisteredWhole)
 {
     InProcessEngine engine;
-    std::string script = "Big:";
-    for (int i = 0; i < 20000; ++i)
-        script += "\r\n     line " + std::to_string(i) + " of a long generated script";
-    SocketMsg registration { { "sysRequest", "Register Transaction" }, { "sysClientId", "Lumivar" },
-        { "sysFileName", "Big.bpm" }, { "sysData", script }, { "sysInstall", "True" } };
-    EXPECT_EQ(
-        exchange(engine.designerPort, registration), (SocketMsg { { "sysResultStatus", "0" } }));
+    EXPECT_EQ(exchange(engine.designerPort, generatedScriptRegistration("Big", 20000)),
+        (SocketMsg { { "sysResultStatus", "0" } }));
     SocketMsg code = exchange(
         engine.monitorPort, monitorRequest("Get Trans Code", { { "sysTransName", "Big" } }));
     EXPECT_EQ(code.value("sysTextLine20000"), "     line 19999 of a long generated script");
     EXPECT_FALSE(code.contains("sysTextLine20001"));
 }
 
+std::unique_ptr<ClientSocket> openTo(int port, SocketWaits waits)
+{
+    auto socket = std::make_unique<ClientSocket>(waits);
+    socket->setAddress("127.0.0.1");
+    socket->setPort(port);
+    socket->open();
+    return socket;
+}
+
 std::vector<std::unique_ptr<ClientSocket>> openIdle(int port, int count)
 {
     std::vector<std::unique_ptr<ClientSocket>> sockets;
-    for (int i = 0; i < count; ++i) {
-        sockets.push_back(std::make_unique<ClientSocket>(ShortWaits));
-        sockets.back()->setAddress("127.0.0.1");
-        sockets.back()->setPort(port);
-        sockets.back()->open();
-    }
+    for (int i = 0; i < count; ++i)
+        sockets.push_back(openTo(port, ShortWaits));
     return sockets;
 }
 
@@ -472,15 +472,6 @@ constexpr SocketWaits Patient {
     .read = 3000ms, .write = 3000ms, .data = 10000ms, .connect = 1000ms
 };
 
-std::unique_ptr<ClientSocket> openTo(int port, SocketWaits waits)
-{
-    auto socket = std::make_unique<ClientSocket>(waits);
-    socket->setAddress("127.0.0.1");
-    socket->setPort(port);
-    socket->open();
-    return socket;
-}
-
 // Five and a half mebibytes of a request, its end mark never sent.
 std::unique_ptr<ClientSocket> requestBeingSent(InProcessEngine &engine)
 {
@@ -501,13 +492,8 @@ SocketMsg longCodeRequest()
 // socket's buffers take in. Making it takes several times that for a moment.
 std::unique_ptr<ClientSocket> replyNotRead(InProcessEngine &engine)
 {
-    std::string script = "Long:";
-    for (int i = 0; i < 150000; ++i)
-        script += "\r\n     line " + std::to_string(i) + " of a long generated script";
-    SocketMsg registered = exchange(engine.designerPort,
-        SocketMsg { { "sysRequest", "Register Transaction" }, { "sysFileName", "Long.bpm" },
-            { "sysData", script }, { "sysInstall", "True" } },
-        Patient);
+    SocketMsg registered
+        = exchange(engine.designerPort, generatedScriptRegistration("Long", 150000), Patient);
     EXPECT_EQ(registered.value("sysResultStatus"), "0");
     auto socket = openTo(engine.monitorPort, Patient);
     std::string request = encodeMessage(longCodeRequest());
