@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-const std::string &SocketMsg::value(const std::string &key) const
+const std::string &SocketMsg::value(std::string_view key) const
 {
     static const std::string empty;
     auto found = m_entries.find(key);

@@ -18,7 +18,8 @@
 class SocketMsg
 {
 public:
-    using Entries = std::map<std::string, std::string>;
+    // Looked up by any text, without making a string of it first.
+    using Entries = std::map<std::string, std::string, std::less<>>;
 
     SocketMsg() = default;
     SocketMsg(std::initializer_list<Entries::value_type> entries)
@@ -28,13 +29,16 @@ public:
 
     // Sets or replaces the value under key.
     std::string &operator[](const std::string &key) { return m_entries[key]; }
-    void set(const std::string &key, std::string value) { m_entries[key] = std::move(value); }
+    void set(std::string key, std::string value)
+    {
+        m_entries.insert_or_assign(std::move(key), std::move(value));
+    }
     // Sets key to value; cheapest when keys arrive in ascending order, as they do on the wire.
     void setInOrder(std::string &&key, std::string &&value);
 
     // The value under key; the empty text when the key is missing.
-    const std::string &value(const std::string &key) const;
-    bool contains(const std::string &key) const { return m_entries.count(key) != 0; }
+    const std::string &value(std::string_view key) const;
+    bool contains(std::string_view key) const { return m_entries.find(key) != m_entries.end(); }
 
     void clear() { m_entries.clear(); }
     bool empty() const { return m_entries.empty(); }

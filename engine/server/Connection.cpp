@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <malloc.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -60,10 +64,12 @@ void appendUnread(std::string &unread, const char *bytes, std::size_t count)
 
 } // namespace
 
-Connection::Connection(
-    ConnectionContext &context, Socket socket, int localPort, bool control, std::string peerAddress)
+Connection::Connection(ConnectionContext &context, boost::asio::io_context &loop, int descriptor,
+    boost::asio::ip::tcp protocol, int localPort, bool control, std::string peerAddress)
     : m_context(context)
-    , m_socket(std::move(socket))
+    , m_descriptor(descriptor)
+    , m_protocol(protocol)
+    , m_socket(loop)
     , m_loop(m_socket.get_executor())
     , m_timer(m_loop)
     , m_localPort(localPort)
@@ -75,6 +81,7 @@ Connection::Connection(
 
 Connection::~Connection()
 {
+    close();
     releaseCharge();
     if (m_admitted)
         m_context.open.remove(m_ticket);
@@ -113,13 +120,9 @@ void Connection::evict()
 
 void Connection::begin()
 {
-    boost::system::error_code error;
-    m_socket.non_blocking(true, error);
     switch (m_admission) {
     case Admission::Serve:
         m_lastProgress = m_since;
-        armTimer(std::min(
-            m_since + m_context.options.requestLimit, m_since + m_context.options.idleLimit));
         readAvailable();
         break;
     case Admission::Refuse:
@@ -138,15 +141,15 @@ void Connection::begin()
 void Connection::readAvailable()
 {
     for (int step = 0; step < StepsBeforeYielding; ++step) {
-        boost::system::error_code error;
-        std::size_t count
-            = m_socket.read_some(boost::asio::buffer(readBuffer(), ReadBufferSize), error);
-        if (error == boost::asio::error::would_block)
+        ssize_t count = ::recv(m_descriptor, readBuffer(), ReadBufferSize, 0);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return waitFor(Socket::wait_read);
-        if (error)
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
             return endOfStream();
         m_lastProgress = SteadyClock::now();
-        if (!take(readBuffer(), count))
+        if (!take(readBuffer(), static_cast<std::size_t>(count)))
             return;
         if (m_reader.complete())
             return respond();
@@ -281,7 +284,7 @@ void Connection::nextChunk()
     }
     m_phase = Phase::Writing;
     m_written = 0;
-    m_writeWatched = false;
+    m_deadlineWatched = false;
     m_lastProgress = SteadyClock::now();
     writeAvailable();
 }
@@ -290,31 +293,21 @@ void Connection::writeAvailable()
 {
     const std::string &bytes = m_response.chunks[m_chunk].bytes;
     for (int step = 0; step < StepsBeforeYielding && m_written < bytes.size(); ++step) {
-        boost::system::error_code error;
-        std::size_t count = m_socket.write_some(
-            boost::asio::buffer(bytes.data() + m_written, bytes.size() - m_written), error);
-        if (error == boost::asio::error::would_block)
-            return waitToWrite();
-        if (error)
+        ssize_t count = ::send(
+            m_descriptor, bytes.data() + m_written, bytes.size() - m_written, MSG_NOSIGNAL);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return waitFor(Socket::wait_write);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
             return close(); // the client has gone
-        m_written += count;
+        m_written += static_cast<std::size_t>(count);
         m_lastProgress = SteadyClock::now();
     }
     if (m_written < bytes.size())
-        return waitToWrite();
+        return waitFor(Socket::wait_write);
     ++m_chunk;
     nextChunk();
-}
-
-// Most replies go out in one write: the limit on the client's pauses is watched from the
-// first wait on, which saves resetting the timer for every exchange.
-void Connection::waitToWrite()
-{
-    if (!m_writeWatched) {
-        m_writeWatched = true;
-        armTimer(m_lastProgress + m_context.options.writeLimit);
-    }
-    waitFor(Socket::wait_write);
 }
 
 void Connection::finish()
@@ -333,8 +326,8 @@ void Connection::finish()
         close();
         break;
     case Response::Ending::Reset: {
-        boost::system::error_code error;
-        m_socket.set_option(boost::asio::socket_base::linger(true, 0), error);
+        linger abortive { 1, 0 };
+        ::setsockopt(m_descriptor, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
         close();
         break;
     }
@@ -346,11 +339,10 @@ void Connection::finish()
 // Without them the close alone ends the stream.
 void Connection::closeGracefully()
 {
-    boost::system::error_code error;
-    if (m_socket.available(error) == 0 || error)
+    int unread = 0;
+    if (::ioctl(m_descriptor, FIONREAD, &unread) != 0 || unread == 0)
         return close();
-    m_socket.shutdown(Socket::shutdown_send, error);
-    if (error)
+    if (::shutdown(m_descriptor, SHUT_WR) != 0)
         return close();
     drain(m_context.options.drainLimit);
 }
@@ -359,6 +351,7 @@ void Connection::closeGracefully()
 void Connection::drain(std::chrono::milliseconds limit)
 {
     m_phase = Phase::Draining;
+    m_deadlineWatched = true;
     armTimer(SteadyClock::now() + limit);
     discardAvailable();
 }
@@ -366,19 +359,25 @@ void Connection::drain(std::chrono::milliseconds limit)
 void Connection::discardAvailable()
 {
     for (int step = 0; step < StepsBeforeYielding; ++step) {
-        boost::system::error_code error;
-        m_socket.read_some(boost::asio::buffer(readBuffer(), ReadBufferSize), error);
-        if (error == boost::asio::error::would_block)
+        ssize_t count = ::recv(m_descriptor, readBuffer(), ReadBufferSize, 0);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return waitFor(Socket::wait_read);
-        if (error)
+        if (count <= 0 && !(count < 0 && errno == EINTR))
             return close();
     }
     waitFor(Socket::wait_read);
 }
 
-// Waits until the socket can be read or written without blocking; a close ends the wait.
+// Waits until the socket can be read or written without blocking, the phase's deadline
+// watched meanwhile; a close ends the wait.
 void Connection::waitFor(Socket::wait_type what)
 {
+    if (!watchSocket())
+        return close();
+    if (!m_deadlineWatched) {
+        m_deadlineWatched = true;
+        armTimer(phaseDeadline());
+    }
     m_socket.async_wait(what, [self = shared_from_this()](const boost::system::error_code &) {
         self->guard([&] {
             switch (self->m_phase) {
@@ -396,10 +395,30 @@ void Connection::waitFor(Socket::wait_type what)
     });
 }
 
+// Hands the socket to the loop to watch, the first time the connection waits for it.
+bool Connection::watchSocket()
+{
+    if (m_socket.is_open())
+        return true;
+    boost::system::error_code error;
+    m_socket.assign(m_protocol, m_descriptor, error);
+    return !error;
+}
+
+// When the reading or writing phase ends unless the client makes progress.
+std::chrono::steady_clock::time_point Connection::phaseDeadline() const
+{
+    const ServerOptions &options = m_context.options;
+    if (m_phase == Phase::Reading)
+        return std::min(m_since + options.requestLimit, m_lastProgress + options.idleLimit);
+    return m_lastProgress + options.writeLimit;
+}
+
 // The connection's one timer; arming it again makes the wait before stale.
 void Connection::armTimer(std::chrono::steady_clock::time_point deadline)
 {
     unsigned generation = ++m_generation;
+    m_timerUsed = true;
     m_timer.expires_at(deadline);
     m_timer.async_wait(
         [self = shared_from_this(), generation](const boost::system::error_code &error) {
@@ -422,14 +441,13 @@ void Connection::onTimer()
             note("idle");
             return close();
         }
-        return armTimer(
-            std::min(m_since + options.requestLimit, m_lastProgress + options.idleLimit));
+        return armTimer(phaseDeadline());
     case Phase::Pausing:
         return nextChunk();
     case Phase::Writing:
         if (now >= m_lastProgress + options.writeLimit)
             return close();
-        return armTimer(m_lastProgress + options.writeLimit);
+        return armTimer(phaseDeadline());
     case Phase::Draining:
         return close();
     case Phase::Closed:
@@ -454,9 +472,15 @@ void Connection::close()
         return;
     m_phase = Phase::Closed;
     ++m_generation;
-    boost::system::error_code error;
-    m_timer.cancel();
-    m_socket.close(error);
+    if (m_timerUsed)
+        m_timer.cancel();
+    if (m_socket.is_open()) {
+        boost::system::error_code error;
+        m_socket.close(error);
+    } else {
+        ::close(m_descriptor);
+    }
+    m_descriptor = -1;
     m_reader = WireStringReader();
     std::string().swap(m_unread);
     m_response = Response();

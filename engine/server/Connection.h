@@ -7,6 +7,11 @@
 // that brought no complete request. Every step runs on the loop that accepted it (one thread)
 // and none blocks: waits are timers and readiness waits, so a slow or idle client holds no
 // thread. The connection lives as long as a handler of its own is pending.
+//
+// Most clients send their whole request at once and take their reply at once, so reads and
+// writes go straight to the socket, and the loop is asked to watch the socket and the
+// deadlines only once the connection has to wait: an exchange that never waits costs the
+// loop nothing.
 
 #include "engine/server/FaultPlan.h"
 #include "engine/server/OpenConnections.h"
@@ -37,9 +42,10 @@ class Connection : public std::enable_shared_from_this<Connection>
 public:
     using Socket = boost::asio::ip::tcp::socket;
 
-    // socket's executor is the loop the connection runs on.
-    Connection(ConnectionContext &context, Socket socket, int localPort, bool control,
-        std::string peerAddress);
+    // descriptor is an accepted non-blocking socket, which the connection now owns; loop is
+    // where it runs.
+    Connection(ConnectionContext &context, boost::asio::io_context &loop, int descriptor,
+        boost::asio::ip::tcp protocol, int localPort, bool control, std::string peerAddress);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -65,12 +71,13 @@ private:
     std::optional<Response> answer(std::vector<std::string> strings);
     void nextChunk();
     void writeAvailable();
-    void waitToWrite();
     void finish();
     void closeGracefully();
     void drain(std::chrono::milliseconds limit);
     void discardAvailable();
     void waitFor(Socket::wait_type what);
+    bool watchSocket();
+    std::chrono::steady_clock::time_point phaseDeadline() const;
     void armTimer(std::chrono::steady_clock::time_point deadline);
     void onTimer();
     void note(const char *kind);
@@ -78,7 +85,9 @@ private:
     void releaseCharge();
 
     ConnectionContext &m_context;
-    Socket m_socket;
+    int m_descriptor; // -1 once closed
+    boost::asio::ip::tcp m_protocol;
+    Socket m_socket; // holds the descriptor once the loop watches it
     Socket::executor_type m_loop;
     boost::asio::steady_timer m_timer;
     OpenConnections::Ticket m_ticket;
@@ -89,6 +98,7 @@ private:
     std::string m_peerAddress;
     Phase m_phase = Phase::Reading;
     unsigned m_generation = 0; // of the timer's wait; a stale expiry does nothing
+    bool m_timerUsed = false;
     std::chrono::steady_clock::time_point m_since; // accepted
     std::chrono::steady_clock::time_point m_lastProgress; // of a read or a write
     std::chrono::steady_clock::time_point m_deadline; // of the phase, beside the idle limit
@@ -102,5 +112,5 @@ private:
     Response m_response;
     std::size_t m_chunk = 0; // the chunk being paused before or written
     std::size_t m_written = 0; // of that chunk
-    bool m_writeWatched = false; // the timer watches the client's pause in taking that chunk
+    bool m_deadlineWatched = false; // the timer watches the phase's deadline
 };

@@ -2,17 +2,24 @@
 
 #include <boost/asio/detail/socket_option.hpp>
 
+#include <cerrno>
+#include <sys/socket.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace
 {
 
 using ReusePort = boost::asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
+// Newcomers accepted in one go before the loop turns to its other connections.
+constexpr int AcceptsBeforeYielding = 32;
+
 } // namespace
 
 Listener::Acceptor::Acceptor(boost::asio::io_context &loop)
-    : socket(loop)
+    : loop(loop)
+    , socket(loop)
     , retry(loop)
 {
 }
@@ -67,6 +74,8 @@ boost::system::error_code Listener::openSocket(Acceptor &acceptor)
         socket.bind(m_endpoint, error);
     if (!error)
         socket.listen(boost::asio::socket_base::max_listen_connections, error);
+    if (!error)
+        socket.non_blocking(true, error);
     if (!error && m_endpoint.port() == 0)
         m_endpoint = socket.local_endpoint(error);
     acceptor.open = !error;
@@ -121,38 +130,76 @@ void Listener::acceptNext(Acceptor &acceptor)
     if (acceptor.accepting || !acceptor.open)
         return;
     acceptor.accepting = true;
-    acceptor.socket.async_accept(acceptor.peer,
-        [this, &acceptor](const boost::system::error_code &error, Connection::Socket socket) {
-            accepted(acceptor, error, std::move(socket));
-        });
+    acceptor.socket.async_wait(boost::asio::ip::tcp::acceptor::wait_read,
+        [this, &acceptor](const boost::system::error_code &) { acceptWaiting(acceptor); });
 }
 
-// Runs on the acceptor's loop, where the connection is then served.
-void Listener::accepted(
-    Acceptor &acceptor, const boost::system::error_code &error, Connection::Socket socket)
+// Runs on the acceptor's loop, where the newcomers are then served.
+void Listener::acceptWaiting(Acceptor &acceptor)
 {
-    if (!error) {
-        try {
-            std::make_shared<Connection>(m_context, std::move(socket), port(), m_control,
-                acceptor.peer.address().to_string())
-                ->start();
-        } catch (const std::exception &) {
-            // No memory for the connection: it closes unserved, the port accepts on.
-        }
+    for (int count = 0; count < AcceptsBeforeYielding; ++count) {
+        boost::asio::ip::tcp::endpoint peer;
+        int descriptor = acceptOne(acceptor, peer);
+        if (descriptor < 0)
+            break;
+        serve(acceptor, descriptor, peer);
     }
     std::lock_guard lock(acceptor.mutex);
+    if (acceptor.starved)
+        return retryLater(acceptor);
     acceptor.accepting = false;
-    if (error == boost::asio::error::no_descriptors
-        || error == boost::asio::error::no_buffer_space) {
-        // Out of descriptors: try again in a moment rather than spin.
-        acceptor.accepting = true;
-        acceptor.retry.expires_after(std::chrono::milliseconds(50));
-        acceptor.retry.async_wait([this, &acceptor](const boost::system::error_code &) {
-            std::lock_guard lock(acceptor.mutex);
-            acceptor.accepting = false;
-            acceptNext(acceptor);
-        });
+    acceptNext(acceptor);
+}
+
+// A newcomer's descriptor, non-blocking; -1 when none is waiting, the port is closed or the
+// process is out of descriptors (then the acceptor is starved).
+int Listener::acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer)
+{
+    std::lock_guard lock(acceptor.mutex);
+    while (acceptor.open) {
+        auto length = static_cast<socklen_t>(peer.capacity());
+        int descriptor = ::accept4(acceptor.socket.native_handle(), peer.data(), &length,
+            SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            peer.resize(length);
+            return descriptor;
+        }
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            acceptor.starved = true;
+            return -1;
+        }
+        // A newcomer that gave up while waiting: on to the next.
+        if (errno != ECONNABORTED && errno != EINTR && errno != EPROTO)
+            return -1;
+    }
+    return -1;
+}
+
+// Out of descriptors: tries again in a moment rather than spin.
+void Listener::retryLater(Acceptor &acceptor)
+{
+    acceptor.starved = false;
+    acceptor.retry.expires_after(std::chrono::milliseconds(50));
+    acceptor.retry.async_wait([this, &acceptor](const boost::system::error_code &) {
+        std::lock_guard lock(acceptor.mutex);
+        acceptor.accepting = false;
+        acceptNext(acceptor);
+    });
+}
+
+void Listener::serve(Acceptor &acceptor, int descriptor, const boost::asio::ip::tcp::endpoint &peer)
+{
+    std::shared_ptr<Connection> connection;
+    try {
+        connection = std::make_shared<Connection>(m_context, acceptor.loop, descriptor,
+            m_endpoint.protocol(), port(), m_control, peer.address().to_string());
+    } catch (const std::exception &) {
+        ::close(descriptor); // no memory for the connection: it closes unserved
         return;
     }
-    acceptNext(acceptor);
+    try {
+        connection->start();
+    } catch (const std::exception &) {
+        // Not even counted in: the connection closes as it goes; the port accepts on.
+    }
 }

@@ -4,7 +4,8 @@
 // newcomers out among them (SO_REUSEPORT), and each newcomer's Connection runs on the loop
 // that accepted it. Public ports can be closed and opened again on the same port
 // (connections are refused meanwhile) from any thread. Each loop's socket has a lock of its
-// own, so that the loops never wait for one another's accepts.
+// own, so that the loops never wait for one another's accepts. A loop told of newcomers
+// accepts all that are waiting, up to a few dozen, before it serves anything else.
 
 #include "engine/server/Connection.h"
 
@@ -42,10 +43,11 @@ private:
         explicit Acceptor(boost::asio::io_context &loop);
 
         std::mutex mutex; // the socket is used from its loop and from the switch's thread
+        boost::asio::io_context &loop;
         boost::asio::ip::tcp::acceptor socket;
-        boost::asio::ip::tcp::endpoint peer; // of the connection being accepted
         boost::asio::steady_timer retry; // after running out of descriptors
-        bool accepting = false; // an accept is pending
+        bool accepting = false; // a wait for newcomers is pending, or being handled
+        bool starved = false; // out of descriptors at the last accept
         bool open = false;
     };
 
@@ -53,8 +55,10 @@ private:
     boost::system::error_code openSocket(Acceptor &acceptor); // with m_switchMutex held
     void closeAll(); // with m_switchMutex held
     void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
-    void accepted(
-        Acceptor &acceptor, const boost::system::error_code &error, Connection::Socket socket);
+    void acceptWaiting(Acceptor &acceptor);
+    int acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer);
+    void retryLater(Acceptor &acceptor); // with acceptor.mutex held
+    void serve(Acceptor &acceptor, int descriptor, const boost::asio::ip::tcp::endpoint &peer);
 
     ConnectionContext &m_context;
     const bool m_control;
