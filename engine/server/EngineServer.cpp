@@ -7,7 +7,7 @@ namespace
 
 unsigned publicLoops(unsigned threads)
 {
-    return threads > 0 ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return threads > 0 ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
 } // namespace

@@ -1,16 +1,13 @@
 #include "engine/server/Listener.h"
 
-#include <boost/asio/detail/socket_option.hpp>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace
 {
-
-using ReusePort = boost::asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
 // Newcomers accepted in one go before the loop turns to its other connections.
 constexpr int AcceptsBeforeYielding = 32;
@@ -45,13 +42,16 @@ Listener::~Listener()
     close();
 }
 
-// The first socket picks the port when asked for any; the others share it.
+// The first loop's descriptor is the socket bound (and picks the port when asked for any);
+// each other loop's is a duplicate of it.
 void Listener::open()
 {
     std::string what
         = "bind " + m_endpoint.address().to_string() + ":" + std::to_string(m_endpoint.port());
     for (auto &acceptor : m_acceptors) {
-        boost::system::error_code error = openSocket(*acceptor);
+        boost::system::error_code error = acceptor == m_acceptors.front()
+            ? openSocket(*acceptor)
+            : shareSocket(*acceptor, m_acceptors.front()->socket.native_handle());
         if (error) {
             closeAll();
             throw std::system_error(error.value(), std::generic_category(), what);
@@ -69,8 +69,6 @@ boost::system::error_code Listener::openSocket(Acceptor &acceptor)
     if (!error)
         socket.set_option(boost::asio::socket_base::reuse_address(true), error);
     if (!error)
-        socket.set_option(ReusePort(true), error);
-    if (!error)
         socket.bind(m_endpoint, error);
     if (!error)
         socket.listen(boost::asio::socket_base::max_listen_connections, error);
@@ -78,6 +76,20 @@ boost::system::error_code Listener::openSocket(Acceptor &acceptor)
         socket.non_blocking(true, error);
     if (!error && m_endpoint.port() == 0)
         m_endpoint = socket.local_endpoint(error);
+    acceptor.open = !error;
+    return error;
+}
+
+boost::system::error_code Listener::shareSocket(Acceptor &acceptor, int bound)
+{
+    std::lock_guard lock(acceptor.mutex);
+    boost::system::error_code error;
+    int descriptor = ::fcntl(bound, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        return { errno, boost::system::system_category() };
+    acceptor.socket.assign(m_endpoint.protocol(), descriptor, error);
+    if (error)
+        ::close(descriptor);
     acceptor.open = !error;
     return error;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
-// One listening port, accepted on by each of the given event loops: the kernel shares the
-// newcomers out among them (SO_REUSEPORT), and each newcomer's Connection runs on the loop
-// that accepted it. Public ports can be closed and opened again on the same port
-// (connections are refused meanwhile) from any thread. Each loop's socket has a lock of its
-// own, so that the loops never wait for one another's accepts. A loop told of newcomers
-// accepts all that are waiting, up to a few dozen, before it serves anything else.
+// One listening port, accepted on by each of the given event loops. Every loop watches the
+// one socket (through a descriptor of its own) and a newcomer goes to whichever loop takes it
+// first, so a loop that is busy, or waiting for a core, holds up no newcomer while another is
+// free. A loop told of newcomers takes them one at a time, each served as far as it can be at
+// once, while any are waiting (up to a few dozen); each newcomer's Connection then runs on the
+// loop that accepted it. Public
+// ports can be closed and opened again on the same port (connections are refused meanwhile)
+// from any thread. Each loop's descriptor has a lock of its own, so that the loops never wait
+// for one another's accepts.
 
 #include "engine/server/Connection.h"
 
@@ -53,6 +56,7 @@ private:
 
     void open(); // throws std::system_error; with m_switchMutex held
     boost::system::error_code openSocket(Acceptor &acceptor); // with m_switchMutex held
+    boost::system::error_code shareSocket(Acceptor &acceptor, int bound); // likewise
     void closeAll(); // with m_switchMutex held
     void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
     void acceptWaiting(Acceptor &acceptor);

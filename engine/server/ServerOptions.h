@@ -32,6 +32,6 @@ struct ServerOptions {
     // Longest a reply may wait for the client to take more of it.
     std::chrono::milliseconds writeLimit { 10000 };
     // Threads (each with its event loop) that serve the public ports; 0: one per core, at
-    // most 4. The control port has one more of its own.
+    // most 8. The control port has one more of its own.
     unsigned threads = 0;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -211,6 +212,19 @@ TEST_F(EngineServerTest, ListenSwitchRefusesAndReopensThePublicPorts)
         "0");
     EXPECT_EQ(exchange(m_engine.designerPort, monitorRequest("List Models")).value("sysModelName0"),
         "OrderEntry");
+}
+
+// A second engine started by mistake on a port in use must fail to bind, not quietly share
+// the port's newcomers with the first.
+TEST_F(EngineServerTest, APortInUseCannotBeBoundAgain)
+{
+    EngineHost otherHost(loadSeed("empty", defaultSeedDirectory()), "empty", defaultSeedDirectory());
+    EngineServer other(otherHost);
+    EXPECT_THROW(other.listen("127.0.0.1", m_engine.monitorPort), std::system_error);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(exchange(m_engine.monitorPort, monitorRequest("List Models"))
+                      .value("sysModelName0"),
+            "OrderEntry");
 }
 
 } // namespace
