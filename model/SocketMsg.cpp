@@ -85,10 +85,13 @@ void WireStringReader::breakString()
 
 void WireStringReader::endString()
 {
-    if (m_current == "\x04")
+    if (m_current == "\x04") {
         m_complete = true;
-    else
+    } else {
+        if (m_strings.empty())
+            m_strings.reserve(8); // a request's usual keys and values, grown once
         m_strings.push_back(std::move(m_current));
+    }
     m_current.clear();
 }
 

@@ -74,7 +74,7 @@ std::size_t EngineHost::workingBytes(const SocketMsg &request)
 Response EngineHost::serve(const SocketMsg &request, const std::string &peerAddress, int localPort)
 {
     std::optional<Fault> fault;
-    {
+    if (m_faults.anyArmed()) {
         std::lock_guard lock(m_faultMutex);
         fault = m_faults.take(request.value("sysRequest"));
     }

@@ -133,7 +133,14 @@ std::string FaultPlan::arm(const SocketMsg &request)
         return "sysRawHex takes pairs of hex digits";
     fault.raw = *raw;
     m_faults.push_back(std::move(fault));
+    noteArmed();
     return {};
+}
+
+void FaultPlan::clear()
+{
+    m_faults.clear();
+    noteArmed();
 }
 
 std::optional<Fault> FaultPlan::take(const std::string &requestName)
@@ -145,6 +152,7 @@ std::optional<Fault> FaultPlan::take(const std::string &requestName)
     Fault fault = *it;
     if (it->times > 0 && --it->times == 0)
         m_faults.erase(it);
+    noteArmed();
     return fault;
 }
 

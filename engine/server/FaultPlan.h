@@ -8,6 +8,7 @@
 
 #include "model/SocketMsg.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -58,12 +59,19 @@ class FaultPlan
 public:
     // Arms the fault a "StandIn Fault" request describes; returns the reason for refusing it.
     std::string arm(const SocketMsg &request);
-    void clear() { m_faults.clear(); }
+    void clear();
     // The first armed fault for this request name, used up by one firing.
     std::optional<Fault> take(const std::string &requestName);
+    // Whether any fault is armed. Unlike the rest, safe to call without the lock that guards
+    // the plan, so that requests spare themselves the lock while nothing is armed (the usual
+    // case); a fault armed before a request was sent is seen by it.
+    bool anyArmed() const { return m_anyArmed.load(std::memory_order_acquire); }
 
 private:
+    void noteArmed() { m_anyArmed.store(!m_faults.empty(), std::memory_order_release); }
+
     std::vector<Fault> m_faults;
+    std::atomic<bool> m_anyArmed { false };
 };
 
 // The plain response: the whole reply, then a graceful close.

@@ -1,6 +1,7 @@
 #include "engine/server/Listener.h"
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -11,6 +12,22 @@ namespace
 
 // Newcomers accepted in one go before the loop turns to its other connections.
 constexpr int AcceptsBeforeYielding = 32;
+
+// An IPv4 address is written out here rather than by the C library, whose formatting was a
+// noticeable part of accepting a connection.
+std::string addressText(const boost::asio::ip::address &address)
+{
+    if (!address.is_v4())
+        return address.to_string();
+    char text[16];
+    char *end = text;
+    for (unsigned char byte : address.to_v4().to_bytes()) {
+        if (end != text)
+            *end++ = '.';
+        end = std::to_chars(end, text + sizeof text, byte).ptr;
+    }
+    return std::string(text, end);
+}
 
 } // namespace
 
@@ -204,7 +221,7 @@ void Listener::serve(Acceptor &acceptor, int descriptor, const boost::asio::ip::
     std::shared_ptr<Connection> connection;
     try {
         connection = std::make_shared<Connection>(m_context, acceptor.loop, descriptor,
-            m_endpoint.protocol(), port(), m_control, peer.address().to_string());
+            m_endpoint.protocol(), port(), m_control, addressText(peer.address()));
     } catch (const std::exception &) {
         ::close(descriptor); // no memory for the connection: it closes unserved
         return;

@@ -13,7 +13,7 @@ Admission OpenConnections::admit(
     auto now = std::chrono::steady_clock::now();
     std::size_t cap = control ? m_options.maxControlConnections : m_options.maxConnections;
     std::lock_guard lock(m_mutex);
-    ticket = m_entries.insert(m_entries.end(), Entry { connection, now, control });
+    ticket = m_entries.emplace(m_entries.end(), connection, now, control);
     ++m_open[control];
     if (m_served[control] < cap || (!control && makeRoom(now))) {
         ticket->counted = true;
@@ -32,12 +32,12 @@ bool OpenConnections::makeRoom(std::chrono::steady_clock::time_point now)
     for (Entry &entry : m_entries) {
         if (now - entry.since < m_options.evictionGrace)
             return false; // every later one arrived later still
-        if (entry.control || !entry.reading || !entry.counted)
+        if (entry.control || !entry.reading.load(std::memory_order_relaxed) || !entry.counted)
             continue;
         auto connection = entry.connection.lock();
         if (!connection)
             continue; // ending already
-        entry.reading = false;
+        entry.reading.store(false, std::memory_order_relaxed);
         entry.counted = false;
         --m_served[false];
         connection->evict();
@@ -48,8 +48,7 @@ bool OpenConnections::makeRoom(std::chrono::steady_clock::time_point now)
 
 void OpenConnections::requestArrived(Ticket ticket)
 {
-    std::lock_guard lock(m_mutex);
-    ticket->reading = false;
+    ticket->reading.store(false, std::memory_order_relaxed);
 }
 
 void OpenConnections::remove(Ticket ticket)

@@ -8,6 +8,7 @@
 
 #include "engine/server/ServerOptions.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <list>
@@ -40,7 +41,9 @@ private:
         std::chrono::steady_clock::time_point since; // when it was accepted
         bool control = false;
         bool counted = false; // within its cap (served), rather than being refused
-        bool reading = true; // until its whole request has arrived
+        // Until its whole request has arrived. Cleared by the connection without the lock:
+        // one evicted just after its request came finds itself past reading and stays.
+        std::atomic<bool> reading { true };
     };
 
     bool makeRoom(std::chrono::steady_clock::time_point now);
