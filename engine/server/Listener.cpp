@@ -159,6 +159,7 @@ void Listener::acceptNext(Acceptor &acceptor)
     if (acceptor.accepting || !acceptor.open)
         return;
     acceptor.accepting = true;
+    m_watching.fetch_add(1, std::memory_order_relaxed);
     acceptor.socket.async_wait(boost::asio::ip::tcp::acceptor::wait_read,
         [this, &acceptor](const boost::system::error_code &) { acceptWaiting(acceptor); });
 }
@@ -166,18 +167,57 @@ void Listener::acceptNext(Acceptor &acceptor)
 // Runs on the acceptor's loop, where the newcomers are then served.
 void Listener::acceptWaiting(Acceptor &acceptor)
 {
-    for (int count = 0; count < AcceptsBeforeYielding; ++count) {
+    int taken = 0;
+    for (; taken < AcceptsBeforeYielding; ++taken) {
         boost::asio::ip::tcp::endpoint peer;
         int descriptor = acceptOne(acceptor, peer);
         if (descriptor < 0)
             break;
         serve(acceptor, descriptor, peer);
     }
+    if (taken > 1)
+        recruit(acceptor);
     std::lock_guard lock(acceptor.mutex);
     if (acceptor.starved)
         return retryLater(acceptor);
+    // Woken for a newcomer another loop took first: while others wait, this one rests.
+    if (taken == 0 && stepDown()) {
+        acceptor.accepting = false;
+        return;
+    }
+    waitAgain(acceptor);
+}
+
+// With acceptor.mutex held, its wait just ended.
+void Listener::waitAgain(Acceptor &acceptor)
+{
     acceptor.accepting = false;
+    m_watching.fetch_sub(1, std::memory_order_relaxed);
     acceptNext(acceptor);
+}
+
+// A second newcomer was waiting by the time the first was served: newcomers come faster than
+// one loop takes them, so every loop waits for them again (a busy one takes them when it is
+// done, an idle one at once).
+void Listener::recruit(Acceptor &self)
+{
+    for (auto &other : m_acceptors) {
+        if (other.get() == &self)
+            continue;
+        std::lock_guard lock(other->mutex);
+        acceptNext(*other);
+    }
+}
+
+// Counts this acceptor out of those waiting, unless it is the last: true when it was.
+bool Listener::stepDown()
+{
+    int watching = m_watching.load(std::memory_order_relaxed);
+    while (watching > 1) {
+        if (m_watching.compare_exchange_weak(watching, watching - 1, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
 }
 
 // A newcomer's descriptor, non-blocking; -1 when none is waiting, the port is closed or the
@@ -211,8 +251,7 @@ void Listener::retryLater(Acceptor &acceptor)
     acceptor.retry.expires_after(std::chrono::milliseconds(50));
     acceptor.retry.async_wait([this, &acceptor](const boost::system::error_code &) {
         std::lock_guard lock(acceptor.mutex);
-        acceptor.accepting = false;
-        acceptNext(acceptor);
+        waitAgain(acceptor);
     });
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-// One listening port, accepted on by each of the given event loops. Every loop watches the
-// one socket (through a descriptor of its own) and a newcomer goes to whichever loop takes it
-// first, so a loop that is busy, or waiting for a core, holds up no newcomer while another is
-// free. A loop told of newcomers takes them one at a time, each served as far as it can be at
-// once, while any are waiting (up to a few dozen); each newcomer's Connection then runs on the
-// loop that accepted it. Public
-// ports can be closed and opened again on the same port (connections are refused meanwhile)
-// from any thread. Each loop's descriptor has a lock of its own, so that the loops never wait
-// for one another's accepts.
+// One listening port, accepted on by each of the given event loops through a descriptor of
+// its own, all taking newcomers from the one queue: a loop that is busy, or waiting for a
+// core, holds up no newcomer while another is free. A newcomer would wake every loop waiting
+// for it, so a loop woken for one that another took first stops waiting while others still
+// do: with newcomers coming one at a time a single loop waits, and each wakes one loop. Once
+// newcomers queue faster than one loop takes them, every loop waits again. A loop takes the
+// waiting newcomers one at a time, each served as far as it can be at once, up to a few dozen;
+// each newcomer's Connection then runs on the loop that accepted it. Public ports can be
+// closed and opened again on the same port (connections are refused meanwhile) from any
+// thread. Each loop's descriptor has a lock of its own, so that the loops never wait for one
+// another's accepts.
 
 #include "engine/server/Connection.h"
 
@@ -16,6 +18,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,7 +48,9 @@ private:
     struct Acceptor {
         explicit Acceptor(boost::asio::io_context &loop);
 
-        std::mutex mutex; // the socket is used from its loop and from the switch's thread
+        // The socket is used from its loop, from the loops that call it back to waiting and
+        // from the switch's thread.
+        std::mutex mutex;
         boost::asio::io_context &loop;
         boost::asio::ip::tcp::acceptor socket;
         boost::asio::steady_timer retry; // after running out of descriptors
@@ -60,6 +65,9 @@ private:
     void closeAll(); // with m_switchMutex held
     void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
     void acceptWaiting(Acceptor &acceptor);
+    void recruit(Acceptor &self);
+    bool stepDown();
+    void waitAgain(Acceptor &acceptor); // with acceptor.mutex held
     int acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer);
     void retryLater(Acceptor &acceptor); // with acceptor.mutex held
     void serve(Acceptor &acceptor, int descriptor, const boost::asio::ip::tcp::endpoint &peer);
@@ -70,4 +78,5 @@ private:
     std::mutex m_switchMutex; // one start, close or reopen at a time
     std::vector<std::unique_ptr<Acceptor>> m_acceptors;
     bool m_open = false; // guarded by m_switchMutex
+    std::atomic<int> m_watching { 0 }; // acceptors with a wait for newcomers pending
 };
