@@ -209,7 +209,7 @@ void Listener::recruit(Acceptor &self)
     }
 }
 
-// Counts this acceptor out of those waiting, unless it is the last: true when it was.
+// Counts an acceptor out of those waiting; false (and nothing counted) when it is the last.
 bool Listener::stepDown()
 {
     int watching = m_watching.load(std::memory_order_relaxed);
