@@ -40,6 +40,27 @@ char *readBuffer()
 // so that the memory the process holds follows what the budget counts.
 constexpr std::size_t TrimAfterBytes = 4 * 1024 * 1024;
 
+// recv or send on a non-blocking socket, made again when a signal cut it short.
+template <typename Call> ssize_t uninterrupted(Call call)
+{
+    ssize_t count;
+    do
+        count = call();
+    while (count < 0 && errno == EINTR);
+    return count;
+}
+
+bool wouldBlock(ssize_t count)
+{
+    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+ssize_t receive(int descriptor)
+{
+    return uninterrupted(
+        [descriptor] { return ::recv(descriptor, readBuffer(), ReadBufferSize, 0); });
+}
+
 // The bytes a string holds on the heap: none while it is short enough to live in place.
 std::size_t heapBytes(const std::string &text)
 {
@@ -82,7 +103,6 @@ Connection::Connection(ConnectionContext &context, boost::asio::io_context &loop
 Connection::~Connection()
 {
     close();
-    releaseCharge();
     if (m_admitted)
         m_context.open.remove(m_ticket);
 }
@@ -101,9 +121,9 @@ template <typename Step> void Connection::guard(Step step)
 
 void Connection::start()
 {
-    m_admission = m_context.open.admit(shared_from_this(), m_control, m_ticket);
+    Admission admission = m_context.open.admit(shared_from_this(), m_control, m_ticket);
     m_admitted = true;
-    guard([this] { begin(); });
+    guard([this, admission] { begin(admission); });
 }
 
 void Connection::evict()
@@ -118,9 +138,9 @@ void Connection::evict()
     });
 }
 
-void Connection::begin()
+void Connection::begin(Admission admission)
 {
-    switch (m_admission) {
+    switch (admission) {
     case Admission::Serve:
         m_lastProgress = m_since;
         readAvailable();
@@ -141,11 +161,9 @@ void Connection::begin()
 void Connection::readAvailable()
 {
     for (int step = 0; step < StepsBeforeYielding; ++step) {
-        ssize_t count = ::recv(m_descriptor, readBuffer(), ReadBufferSize, 0);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        ssize_t count = receive(m_descriptor);
+        if (wouldBlock(count))
             return waitFor(Socket::wait_read);
-        if (count < 0 && errno == EINTR)
-            continue;
         if (count <= 0)
             return endOfStream();
         m_lastProgress = SteadyClock::now();
@@ -293,12 +311,12 @@ void Connection::writeAvailable()
 {
     const std::string &bytes = m_response.chunks[m_chunk].bytes;
     for (int step = 0; step < StepsBeforeYielding && m_written < bytes.size(); ++step) {
-        ssize_t count = ::send(
-            m_descriptor, bytes.data() + m_written, bytes.size() - m_written, MSG_NOSIGNAL);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        ssize_t count = uninterrupted([&] {
+            return ::send(
+                m_descriptor, bytes.data() + m_written, bytes.size() - m_written, MSG_NOSIGNAL);
+        });
+        if (wouldBlock(count))
             return waitFor(Socket::wait_write);
-        if (count < 0 && errno == EINTR)
-            continue;
         if (count < 0)
             return close(); // the client has gone
         m_written += static_cast<std::size_t>(count);
@@ -359,10 +377,10 @@ void Connection::drain(std::chrono::milliseconds limit)
 void Connection::discardAvailable()
 {
     for (int step = 0; step < StepsBeforeYielding; ++step) {
-        ssize_t count = ::recv(m_descriptor, readBuffer(), ReadBufferSize, 0);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        ssize_t count = receive(m_descriptor);
+        if (wouldBlock(count))
             return waitFor(Socket::wait_read);
-        if (count <= 0 && !(count < 0 && errno == EINTR))
+        if (count <= 0)
             return close();
     }
     waitFor(Socket::wait_read);
@@ -418,7 +436,6 @@ std::chrono::steady_clock::time_point Connection::phaseDeadline() const
 void Connection::armTimer(std::chrono::steady_clock::time_point deadline)
 {
     unsigned generation = ++m_generation;
-    m_timerUsed = true;
     m_timer.expires_at(deadline);
     m_timer.async_wait(
         [self = shared_from_this(), generation](const boost::system::error_code &error) {
@@ -471,9 +488,9 @@ void Connection::close()
     if (m_phase == Phase::Closed)
         return;
     m_phase = Phase::Closed;
-    ++m_generation;
-    if (m_timerUsed)
+    if (m_generation > 0) // the timer was armed at least once: a wait may still be pending
         m_timer.cancel();
+    ++m_generation;
     if (m_socket.is_open()) {
         boost::system::error_code error;
         m_socket.close(error);

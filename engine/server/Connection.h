@@ -60,7 +60,7 @@ private:
     enum class Phase { Reading, Pausing, Writing, Draining, Closed };
 
     template <typename Step> void guard(Step step);
-    void begin();
+    void begin(Admission admission);
     void readAvailable();
     bool take(const char *bytes, std::size_t count);
     bool cutOversized();
@@ -92,16 +92,14 @@ private:
     boost::asio::steady_timer m_timer;
     OpenConnections::Ticket m_ticket;
     bool m_admitted = false;
-    Admission m_admission = Admission::Close;
     int m_localPort = 0;
     bool m_control = false;
     std::string m_peerAddress;
     Phase m_phase = Phase::Reading;
-    unsigned m_generation = 0; // of the timer's wait; a stale expiry does nothing
-    bool m_timerUsed = false;
+    // Of the timer's wait, one more at each arming (0: never armed); a stale expiry does nothing.
+    unsigned m_generation = 0;
     std::chrono::steady_clock::time_point m_since; // accepted
     std::chrono::steady_clock::time_point m_lastProgress; // of a read or a write
-    std::chrono::steady_clock::time_point m_deadline; // of the phase, beside the idle limit
 
     std::string m_unread; // the request's bytes until its end mark has come
     std::size_t m_endMarkSearched = 0; // of m_unread

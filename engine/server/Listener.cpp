@@ -125,10 +125,7 @@ void Listener::closeAll()
 void Listener::start()
 {
     std::lock_guard lock(m_switchMutex);
-    for (auto &acceptor : m_acceptors) {
-        std::lock_guard acceptorLock(acceptor->mutex);
-        acceptNext(*acceptor);
-    }
+    waitAll();
 }
 
 void Listener::close()
@@ -147,10 +144,7 @@ bool Listener::reopen()
     } catch (const std::system_error &) {
         return false;
     }
-    for (auto &acceptor : m_acceptors) {
-        std::lock_guard acceptorLock(acceptor->mutex);
-        acceptNext(*acceptor);
-    }
+    waitAll();
     return true;
 }
 
@@ -175,8 +169,11 @@ void Listener::acceptWaiting(Acceptor &acceptor)
             break;
         serve(acceptor, descriptor, peer);
     }
+    // A second newcomer was waiting by the time the first was served: newcomers come faster
+    // than one loop takes them, so every loop waits for them again (a busy one takes them
+    // when it is done, an idle one at once).
     if (taken > 1)
-        recruit(acceptor);
+        waitAll(&acceptor);
     std::lock_guard lock(acceptor.mutex);
     if (acceptor.starved)
         return retryLater(acceptor);
@@ -196,16 +193,14 @@ void Listener::waitAgain(Acceptor &acceptor)
     acceptNext(acceptor);
 }
 
-// A second newcomer was waiting by the time the first was served: newcomers come faster than
-// one loop takes them, so every loop waits for them again (a busy one takes them when it is
-// done, an idle one at once).
-void Listener::recruit(Acceptor &self)
+// Every acceptor but except waits for newcomers, if it does not already.
+void Listener::waitAll(const Acceptor *except)
 {
-    for (auto &other : m_acceptors) {
-        if (other.get() == &self)
+    for (auto &acceptor : m_acceptors) {
+        if (acceptor.get() == except)
             continue;
-        std::lock_guard lock(other->mutex);
-        acceptNext(*other);
+        std::lock_guard lock(acceptor->mutex);
+        acceptNext(*acceptor);
     }
 }
 
@@ -227,8 +222,8 @@ int Listener::acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer
     std::lock_guard lock(acceptor.mutex);
     while (acceptor.open) {
         auto length = static_cast<socklen_t>(peer.capacity());
-        int descriptor = ::accept4(acceptor.socket.native_handle(), peer.data(), &length,
-            SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int descriptor = ::accept4(
+            acceptor.socket.native_handle(), peer.data(), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor >= 0) {
             peer.resize(length);
             return descriptor;

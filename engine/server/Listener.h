@@ -65,7 +65,7 @@ private:
     void closeAll(); // with m_switchMutex held
     void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
     void acceptWaiting(Acceptor &acceptor);
-    void recruit(Acceptor &self);
+    void waitAll(const Acceptor *except = nullptr);
     bool stepDown();
     void waitAgain(Acceptor &acceptor); // with acceptor.mutex held
     int acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer);
