@@ -36,12 +36,14 @@ std::string encodeMessage(const SocketMsg &message)
     return out;
 }
 
-void SocketMsg::setInOrder(std::string &&key, std::string &&value)
+void SocketMsg::set(std::string key, std::string value)
 {
-    auto hint = m_entries.end();
-    if (!m_entries.empty() && std::prev(hint)->first >= key)
-        hint = m_entries.lower_bound(key);
-    m_entries.insert_or_assign(hint, std::move(key), std::move(value));
+    // A key past the last one goes last after a single comparison, rather than a walk down
+    // the tree, where the keys share long beginnings ("sys...").
+    if (m_entries.empty() || m_entries.rbegin()->first < key)
+        m_entries.emplace_hint(m_entries.end(), std::move(key), std::move(value));
+    else
+        m_entries.insert_or_assign(std::move(key), std::move(value));
 }
 
 bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
@@ -50,7 +52,7 @@ bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
     if (strings.empty() || strings.size() % 2 != 0)
         return false;
     for (std::size_t i = 0; i < strings.size(); i += 2) {
-        message.setInOrder(std::move(strings[i]), std::move(strings[i + 1]));
+        message.set(std::move(strings[i]), std::move(strings[i + 1]));
         if (afterEachPair)
             afterEachPair();
     }

@@ -29,12 +29,8 @@ public:
 
     // Sets or replaces the value under key.
     std::string &operator[](const std::string &key) { return m_entries[key]; }
-    void set(std::string key, std::string value)
-    {
-        m_entries.insert_or_assign(std::move(key), std::move(value));
-    }
-    // Sets key to value; cheapest when keys arrive in ascending order, as they do on the wire.
-    void setInOrder(std::string &&key, std::string &&value);
+    // Sets key to value; cheapest when keys come in ascending order, as they do on the wire.
+    void set(std::string key, std::string value);
 
     // The value under key; the empty text when the key is missing.
     const std::string &value(std::string_view key) const;

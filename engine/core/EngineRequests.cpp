@@ -10,6 +10,7 @@ const char *trueFalse(bool value)
     return value ? "True" : "False";
 }
 
+// In ascending key order, like the whole "Get Engine State" reply.
 void putCounters(SocketMsg &reply, const EngineState &state)
 {
     long long running = 0;
@@ -17,11 +18,11 @@ void putCounters(SocketMsg &reply, const EngineState &state)
         if (s.kind != ServletKind::NodeController && s.running)
             ++running;
     reply.set("sysServletCount", std::to_string(running));
-    reply.set("sysTransFailed", std::to_string(state.engine.transFailed));
-    reply.set("sysTransCount", std::to_string(state.engine.transCount));
-    reply.set("sysTransCompleted", std::to_string(state.engine.transCompleted));
     reply.set("sysStartDate", state.engine.startDate);
     reply.set("sysStopDate", state.engine.stopDate);
+    reply.set("sysTransCompleted", std::to_string(state.engine.transCompleted));
+    reply.set("sysTransCount", std::to_string(state.engine.transCount));
+    reply.set("sysTransFailed", std::to_string(state.engine.transFailed));
 }
 
 // "Set Console Param" names options differently from the keys "Get Engine State" returns.
@@ -50,25 +51,28 @@ bool validFailureCount(const std::string &text)
 
 } // namespace
 
+// The request the monitor repeats most: its keys are set in ascending order, which builds the
+// reply with the fewest comparisons.
 Reply getEngineState(RequestContext &ctx)
 {
     const Engine &engine = ctx.state.engine;
-    Reply reply = success();
+    const EngineOptions &o = engine.options;
+    Reply reply;
     SocketMsg &m = reply.message;
+    m.set("sysAudit", trueFalse(o.audit));
     m.set("sysConsoleLock", trueFalse(!engine.lockHolder.empty()));
     if (!engine.lockHolder.empty())
         m.set("sysConsoleLockBy", engine.lockHolder);
-    m.set("sysEngineState", engine.running ? "Run" : "Halt");
-    putCounters(m, ctx.state);
-    const EngineOptions &o = engine.options;
-    m.set("sysEncryption", trueFalse(o.encryption));
-    m.set("sysTransactionMode", trueFalse(o.transactionMode));
-    m.set("sysAudit", trueFalse(o.audit));
-    m.set("sysRestartConnectors", trueFalse(o.restartConnectors));
-    m.set("sysEmailOnFailure", trueFalse(o.emailOnFailure));
-    m.set("sysHaltOnFailure", trueFalse(o.haltOnFailure));
     m.set("sysEmailAddress", o.emailAddress);
+    m.set("sysEmailOnFailure", trueFalse(o.emailOnFailure));
+    m.set("sysEncryption", trueFalse(o.encryption));
+    m.set("sysEngineState", engine.running ? "Run" : "Halt");
+    m.set("sysHaltOnFailure", trueFalse(o.haltOnFailure));
     m.set("sysNumbOfFailures", o.numbOfFailures);
+    m.set("sysRestartConnectors", trueFalse(o.restartConnectors));
+    m.set("sysResultStatus", "0");
+    putCounters(m, ctx.state);
+    m.set("sysTransactionMode", trueFalse(o.transactionMode));
     return reply;
 }
 
