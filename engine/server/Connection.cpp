@@ -68,6 +68,17 @@ std::size_t heapBytes(const std::string &text)
     return text.capacity() > inPlace ? text.capacity() + 1 : 0;
 }
 
+// Whether bytes hold the end mark at from or later: 04 00 where a string begins.
+bool holdsEndMark(std::string_view bytes, std::size_t from)
+{
+    for (std::size_t at = bytes.find(EndMark, from); at != std::string_view::npos;
+         at = bytes.find(EndMark, at + 1)) {
+        if (at == 0 || bytes[at - 1] == '\0')
+            return true;
+    }
+    return false;
+}
+
 // Appends to the bytes of a request still arriving. The buffer grows to the next power of
 // two, whatever sizes the reads come in, so what a request holds (and is charged against the
 // budget) follows from its bytes alone, not from how the network happened to cut them.
@@ -189,12 +200,15 @@ bool Connection::take(const char *bytes, std::size_t count)
     m_zeros += static_cast<std::size_t>(std::count(bytes, bytes + count, '\0'));
     if (m_zeros > options.maxRequestStrings + 1)
         return cutOversized();
-    appendUnread(m_unread, bytes, count);
-    if (endMarkArrived()) {
-        m_reader.feed(m_unread);
-        std::string().swap(m_unread);
-        if (m_reader.strings().size() > options.maxRequestStrings)
-            return cutOversized();
+    std::string_view incoming(bytes, count);
+    if (m_unread.empty() && holdsEndMark(incoming, 0)) {
+        // The usual request, whole in its first read: made into strings straight from it.
+        if (!readStrings(incoming))
+            return false;
+    } else {
+        appendUnread(m_unread, bytes, count);
+        if (endMarkArrived() && !readStrings(m_unread))
+            return false;
     }
     std::size_t footprint = m_reader.complete() ? readerFootprint() : 2 * heapBytes(m_unread);
     if (footprint > m_charged && !m_context.budget.take(footprint - m_charged)) {
@@ -216,18 +230,25 @@ bool Connection::cutOversized()
     return false;
 }
 
-// Whether the bytes so far hold the end mark: 04 00 where a string begins.
+// Whether the bytes so far hold the end mark.
 bool Connection::endMarkArrived()
 {
-    std::string_view bytes(m_unread);
-    for (std::size_t at = bytes.find(EndMark, m_endMarkSearched); at != std::string_view::npos;
-         at = bytes.find(EndMark, at + 1)) {
-        if (at == 0 || bytes[at - 1] == '\0')
-            return true;
-    }
+    if (holdsEndMark(m_unread, m_endMarkSearched))
+        return true;
     // A 04 last may begin the end mark with the next bytes.
-    m_endMarkSearched = bytes.empty() ? 0 : bytes.size() - 1;
+    m_endMarkSearched = m_unread.empty() ? 0 : m_unread.size() - 1;
     return false;
+}
+
+// Makes the whole request's bytes into strings; false when they are too many, and the
+// connection was ended instead.
+bool Connection::readStrings(std::string_view request)
+{
+    m_reader.feed(request);
+    std::string().swap(m_unread);
+    if (m_reader.strings().size() > m_context.options.maxRequestStrings)
+        return cutOversized();
+    return true;
 }
 
 // The memory the request's strings take: their slots, and each string's own buffer (a short

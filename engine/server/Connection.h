@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class EngineHost;
 class MemoryBudget;
@@ -65,6 +66,7 @@ private:
     bool take(const char *bytes, std::size_t count);
     bool cutOversized();
     bool endMarkArrived();
+    bool readStrings(std::string_view request);
     std::size_t readerFootprint();
     void endOfStream();
     void respond();

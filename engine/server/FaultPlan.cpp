@@ -158,8 +158,10 @@ std::optional<Fault> FaultPlan::take(const std::string &requestName)
 
 Response replyResponse(const SocketMsg &reply)
 {
-    return Response { { { std::chrono::milliseconds(0), encodeMessage(reply) } },
-        Response::Ending::Close };
+    // Moved into place: a list of chunks written out in braces would copy the reply's bytes.
+    Response response;
+    response.chunks.push_back({ std::chrono::milliseconds(0), encodeMessage(reply) });
+    return response;
 }
 
 namespace

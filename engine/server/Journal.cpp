@@ -37,18 +37,22 @@ SocketMsg decode(const std::string &wire)
 void Journal::record(JournalEntry entry)
 {
     entry.request.shrink_to_fit();
-    std::lock_guard lock(m_mutex);
     std::size_t size = cost(entry);
+    // A full journal's oldest entry is freed once the lock is let go, so that the loops do
+    // not wait for one another's frees.
+    JournalEntry oldest;
+    std::lock_guard lock(m_mutex);
     while (!m_entries.empty() && (m_entries.size() == Capacity || m_bytes + size > m_byteBudget))
-        dropOldest();
+        dropOldest(oldest);
     m_bytes += size;
     m_entries.push_back(std::move(entry));
 }
 
-// Called with m_mutex held.
-void Journal::dropOldest()
+// Called with m_mutex held; the entry dropped is moved into dropped.
+void Journal::dropOldest(JournalEntry &dropped)
 {
     m_bytes -= cost(m_entries.front());
+    dropped = std::move(m_entries.front());
     m_entries.pop_front();
 }
 

@@ -45,7 +45,7 @@ public:
     SocketMsg listing() const;
 
 private:
-    void dropOldest();
+    void dropOldest(JournalEntry &dropped);
 
     mutable std::mutex m_mutex;
     std::deque<JournalEntry> m_entries;

@@ -170,10 +170,10 @@ void Listener::acceptWaiting(Acceptor &acceptor)
         serve(acceptor, descriptor, peer);
     }
     // A second newcomer was waiting by the time the first was served: newcomers come faster
-    // than one loop takes them, so every loop waits for them again (a busy one takes them
+    // than one loop takes them, so the other loops wait for them again (a busy one takes them
     // when it is done, an idle one at once).
     if (taken > 1)
-        waitAll(&acceptor);
+        callOthersBack(acceptor);
     std::lock_guard lock(acceptor.mutex);
     if (acceptor.starved)
         return retryLater(acceptor);
@@ -193,14 +193,26 @@ void Listener::waitAgain(Acceptor &acceptor)
     acceptNext(acceptor);
 }
 
-// Every acceptor but except waits for newcomers, if it does not already.
-void Listener::waitAll(const Acceptor *except)
+// Every acceptor waits for newcomers, if it does not already.
+void Listener::waitAll()
 {
     for (auto &acceptor : m_acceptors) {
-        if (acceptor.get() == except)
-            continue;
         std::lock_guard lock(acceptor->mutex);
         acceptNext(*acceptor);
+    }
+}
+
+// Every other acceptor waits for newcomers, but for one whose lock is held: its loop is
+// accepting, or deciding whether to wait again, or it is being called back or switched
+// already. Waiting for that lock would put this loop to sleep while newcomers queue.
+void Listener::callOthersBack(const Acceptor &caller)
+{
+    for (auto &acceptor : m_acceptors) {
+        if (acceptor.get() == &caller)
+            continue;
+        std::unique_lock lock(acceptor->mutex, std::try_to_lock);
+        if (lock.owns_lock())
+            acceptNext(*acceptor);
     }
 }
 

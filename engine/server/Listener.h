@@ -5,7 +5,7 @@
 // core, holds up no newcomer while another is free. A newcomer would wake every loop waiting
 // for it, so a loop woken for one that another took first stops waiting while others still
 // do: with newcomers coming one at a time a single loop waits, and each wakes one loop. Once
-// newcomers queue faster than one loop takes them, every loop waits again. A loop takes the
+// newcomers queue faster than one loop takes them, the other loops wait again. A loop takes the
 // waiting newcomers one at a time, each served as far as it can be at once, up to a few dozen;
 // each newcomer's Connection then runs on the loop that accepted it. Public ports can be
 // closed and opened again on the same port (connections are refused meanwhile) from any
@@ -65,7 +65,8 @@ private:
     void closeAll(); // with m_switchMutex held
     void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
     void acceptWaiting(Acceptor &acceptor);
-    void waitAll(const Acceptor *except = nullptr);
+    void waitAll();
+    void callOthersBack(const Acceptor &caller);
     bool stepDown();
     void waitAgain(Acceptor &acceptor); // with acceptor.mutex held
     int acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer);

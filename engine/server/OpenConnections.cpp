@@ -12,8 +12,12 @@ Admission OpenConnections::admit(
 {
     auto now = std::chrono::steady_clock::now();
     std::size_t cap = control ? m_options.maxControlConnections : m_options.maxConnections;
+    // The entry is made before the lock is taken, so that the loops do not wait for one
+    // another's allocations.
+    std::list<Entry> arriving;
+    ticket = arriving.emplace(arriving.end(), connection, now, control);
     std::lock_guard lock(m_mutex);
-    ticket = m_entries.emplace(m_entries.end(), connection, now, control);
+    m_entries.splice(m_entries.end(), arriving, ticket);
     ++m_open[control];
     if (m_served[control] < cap || (!control && makeRoom(now))) {
         ticket->counted = true;
@@ -53,11 +57,12 @@ void OpenConnections::requestArrived(Ticket ticket)
 
 void OpenConnections::remove(Ticket ticket)
 {
+    std::list<Entry> leaving; // freed once the lock is let go
     std::lock_guard lock(m_mutex);
     --m_open[ticket->control];
     if (ticket->counted)
         --m_served[ticket->control];
-    m_entries.erase(ticket);
+    leaving.splice(leaving.end(), m_entries, ticket);
 }
 
 std::size_t OpenConnections::size() const
