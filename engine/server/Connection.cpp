@@ -132,7 +132,7 @@ template <typename Step> void Connection::guard(Step step)
 
 void Connection::start()
 {
-    Admission admission = m_context.open.admit(shared_from_this(), m_control, m_ticket);
+    Admission admission = m_context.open.admit(shared_from_this(), m_control, m_since, m_ticket);
     m_admitted = true;
     guard([this, admission] { begin(admission); });
 }
@@ -177,7 +177,7 @@ void Connection::readAvailable()
             return waitFor(Socket::wait_read);
         if (count <= 0)
             return endOfStream();
-        m_lastProgress = SteadyClock::now();
+        m_progressed = true;
         if (!take(readBuffer(), static_cast<std::size_t>(count)))
             return;
         if (m_reader.complete())
@@ -324,7 +324,7 @@ void Connection::nextChunk()
     m_phase = Phase::Writing;
     m_written = 0;
     m_deadlineWatched = false;
-    m_lastProgress = SteadyClock::now();
+    m_progressed = true; // the write deadline counts from the chunk's beginning
     writeAvailable();
 }
 
@@ -341,7 +341,7 @@ void Connection::writeAvailable()
         if (count < 0)
             return close(); // the client has gone
         m_written += static_cast<std::size_t>(count);
-        m_lastProgress = SteadyClock::now();
+        m_progressed = true;
     }
     if (m_written < bytes.size())
         return waitFor(Socket::wait_write);
@@ -413,6 +413,10 @@ void Connection::waitFor(Socket::wait_type what)
 {
     if (!watchSocket())
         return close();
+    if (m_progressed) {
+        m_lastProgress = SteadyClock::now();
+        m_progressed = false;
+    }
     if (!m_deadlineWatched) {
         m_deadlineWatched = true;
         armTimer(phaseDeadline());

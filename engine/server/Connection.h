@@ -101,7 +101,10 @@ private:
     // Of the timer's wait, one more at each arming (0: never armed); a stale expiry does nothing.
     unsigned m_generation = 0;
     std::chrono::steady_clock::time_point m_since; // accepted
-    std::chrono::steady_clock::time_point m_lastProgress; // of a read or a write
+    // Of a read or a write. Taken when the connection next waits, right after the progress
+    // itself: an exchange that never waits reads the clock once.
+    std::chrono::steady_clock::time_point m_lastProgress;
+    bool m_progressed = false; // since m_lastProgress was taken
 
     std::string m_unread; // the request's bytes until its end mark has come
     std::size_t m_endMarkSearched = 0; // of m_unread

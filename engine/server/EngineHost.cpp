@@ -45,22 +45,22 @@ std::string EngineHost::nowText()
     return formatDate(m_clock->now());
 }
 
-Reply EngineHost::handle(
-    const SocketMsg &request, const PeerInfo &peer, bool applyToState, std::string &time)
+Reply EngineHost::handle(const SocketMsg &request, const PeerInfo &peer, bool applyToState,
+    std::chrono::system_clock::time_point &time)
 {
     if (!applyToState) {
         std::shared_lock lock(m_stateMutex);
         EngineState untouched = m_state;
-        time = nowText();
+        time = m_clock->now();
         return handleRequest(untouched, request, peer, *m_clock);
     }
     if (isReadOnlyRequest(request)) {
         std::shared_lock lock(m_stateMutex);
-        time = nowText();
+        time = m_clock->now();
         return handleRequest(m_state, request, peer, *m_clock);
     }
     std::unique_lock lock(m_stateMutex);
-    time = nowText();
+    time = m_clock->now();
     return handleRequest(m_state, request, peer, *m_clock);
 }
 
@@ -94,14 +94,14 @@ Response EngineHost::serve(const SocketMsg &request, const std::string &peerAddr
 void EngineHost::noteConnection(const std::string &kind, int localPort)
 {
     std::shared_lock lock(m_stateMutex);
-    m_journal.record({ kind, localPort, nowText(), {}, {}, {} });
+    m_journal.record({ kind, localPort, m_clock->now(), {}, {}, {} });
 }
 
 void EngineHost::noteMalformed(const SocketMsg &request, int localPort)
 {
     std::shared_lock lock(m_stateMutex);
-    m_journal.record(
-        { "malformed", localPort, nowText(), encodeMessage(request), {}, "odd count of strings" });
+    m_journal.record({ "malformed", localPort, m_clock->now(), encodeMessage(request), {},
+        "odd count of strings" });
 }
 
 SocketMsg EngineHost::control(const SocketMsg &request)

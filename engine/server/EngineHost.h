@@ -50,8 +50,8 @@ private:
     SocketMsg reset(const SocketMsg &request);
     SocketMsg switchListening(const SocketMsg &request);
     std::string nowText(); // with m_stateMutex held, shared or alone
-    Reply handle(
-        const SocketMsg &request, const PeerInfo &peer, bool applyToState, std::string &time);
+    Reply handle(const SocketMsg &request, const PeerInfo &peer, bool applyToState,
+        std::chrono::system_clock::time_point &time);
 
     std::shared_mutex m_stateMutex; // guards m_state and m_clock
     EngineState m_state;

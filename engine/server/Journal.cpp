@@ -1,5 +1,6 @@
 #include "engine/server/Journal.h"
 
+#include "engine/core/DateText.h"
 #include "model/NumberedKeys.h"
 
 #include <malloc.h>
@@ -19,8 +20,8 @@ std::size_t heapBytes(const std::string &text)
 // The entry in the journal's deque plus the blocks its strings hold.
 std::size_t cost(const JournalEntry &entry)
 {
-    return sizeof(JournalEntry) + heapBytes(entry.kind) + heapBytes(entry.time)
-        + heapBytes(entry.request) + heapBytes(entry.fault) + heapBytes(entry.note);
+    return sizeof(JournalEntry) + heapBytes(entry.kind) + heapBytes(entry.request)
+        + heapBytes(entry.fault) + heapBytes(entry.note);
 }
 
 SocketMsg decode(const std::string &wire)
@@ -85,7 +86,7 @@ SocketMsg Journal::listing() const
         std::string stem = numberedKey("Entry", i);
         reply.set(stem + "Kind", entry.kind);
         reply.set(stem + "Port", std::to_string(entry.port));
-        reply.set(stem + "Time", entry.time);
+        reply.set(stem + "Time", formatDate(entry.time));
         reply.set(stem + "Request", request.value("sysRequest"));
         reply.set(stem + "Fault", entry.fault);
         reply.set(stem + "Note", entry.note);

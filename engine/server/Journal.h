@@ -10,6 +10,7 @@
 
 #include "model/SocketMsg.h"
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -20,7 +21,7 @@ struct JournalEntry {
     // failed
     std::string kind;
     int port = 0; // the local port the connection came in on
-    std::string time;
+    std::chrono::system_clock::time_point time; // by the engine's clock
     std::string request; // the request's wire form (encodeMessage); empty for none
     std::string fault; // the fault kind applied, if any
     std::string note;

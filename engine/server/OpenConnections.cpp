@@ -7,19 +7,18 @@ OpenConnections::OpenConnections(const ServerOptions &options)
 {
 }
 
-Admission OpenConnections::admit(
-    const std::shared_ptr<Connection> &connection, bool control, Ticket &ticket)
+Admission OpenConnections::admit(const std::shared_ptr<Connection> &connection, bool control,
+    std::chrono::steady_clock::time_point since, Ticket &ticket)
 {
-    auto now = std::chrono::steady_clock::now();
     std::size_t cap = control ? m_options.maxControlConnections : m_options.maxConnections;
     // The entry is made before the lock is taken, so that the loops do not wait for one
     // another's allocations.
     std::list<Entry> arriving;
-    ticket = arriving.emplace(arriving.end(), connection, now, control);
+    ticket = arriving.emplace(arriving.end(), connection, since, control);
     std::lock_guard lock(m_mutex);
     m_entries.splice(m_entries.end(), arriving, ticket);
     ++m_open[control];
-    if (m_served[control] < cap || (!control && makeRoom(now))) {
+    if (m_served[control] < cap || (!control && makeRoom(since))) {
         ticket->counted = true;
         ++m_served[control];
         return Admission::Serve;

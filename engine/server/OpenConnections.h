@@ -28,8 +28,9 @@ public:
 
     explicit OpenConnections(const ServerOptions &options);
 
-    // Counts a newly accepted connection in; its ticket is what it later reports with.
-    Admission admit(const std::shared_ptr<Connection> &connection, bool control, Ticket &ticket);
+    // Counts a connection accepted at since in; its ticket is what it later reports with.
+    Admission admit(const std::shared_ptr<Connection> &connection, bool control,
+        std::chrono::steady_clock::time_point since, Ticket &ticket);
     // The connection's whole request has arrived: it is no longer one to make room from.
     void requestArrived(Ticket ticket);
     void remove(Ticket ticket);
