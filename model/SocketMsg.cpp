@@ -38,12 +38,9 @@ std::string encodeMessage(const SocketMsg &message)
 
 void SocketMsg::set(std::string key, std::string value)
 {
-    // A key past the last one goes last after a single comparison, rather than a walk down
-    // the tree, where the keys share long beginnings ("sys...").
-    if (m_entries.empty() || m_entries.rbegin()->first < key)
-        m_entries.emplace_hint(m_entries.end(), std::move(key), std::move(value));
-    else
-        m_entries.insert_or_assign(std::move(key), std::move(value));
+    // Hinted at the end: a key past the last one goes there after a single comparison, rather
+    // than a walk down the tree, where the keys share long beginnings ("sys...").
+    m_entries.insert_or_assign(m_entries.end(), std::move(key), std::move(value));
 }
 
 bool storePairs(std::vector<std::string> &&strings, SocketMsg &message,
