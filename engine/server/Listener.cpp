@@ -1,5 +1,6 @@
 #include "engine/server/Listener.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -170,10 +171,11 @@ void Listener::acceptWaiting(Acceptor &acceptor)
         serve(acceptor, descriptor, peer);
     }
     // A second newcomer was waiting by the time the first was served: newcomers come faster
-    // than one loop takes them, so the other loops wait for them again (a busy one takes them
-    // when it is done, an idle one at once).
+    // than this loop takes them, so one more loop waits for them. Every loop that finds them
+    // queuing does the same, so the loops waiting grow with the queue, rather than all of
+    // them waking for each newcomer and contending for it.
     if (taken > 1)
-        callOthersBack(acceptor);
+        callOneBack(acceptor);
     std::lock_guard lock(acceptor.mutex);
     if (acceptor.starved)
         return retryLater(acceptor);
@@ -202,17 +204,22 @@ void Listener::waitAll()
     }
 }
 
-// Every other acceptor waits for newcomers, but for one whose lock is held: its loop is
-// accepting, or deciding whether to wait again, or it is being called back or switched
-// already. Waiting for that lock would put this loop to sleep while newcomers queue.
-void Listener::callOthersBack(const Acceptor &caller)
+// The first acceptor after caller that is not waiting for newcomers waits for them. One whose
+// lock is held is passed over: its loop is accepting, or deciding whether to wait again, or
+// it is being called back or switched already, and waiting for that lock would put this loop
+// to sleep while newcomers queue.
+void Listener::callOneBack(const Acceptor &caller)
 {
-    for (auto &acceptor : m_acceptors) {
-        if (acceptor.get() == &caller)
-            continue;
-        std::unique_lock lock(acceptor->mutex, std::try_to_lock);
-        if (lock.owns_lock())
-            acceptNext(*acceptor);
+    auto at = std::find_if(m_acceptors.begin(), m_acceptors.end(),
+        [&caller](const auto &acceptor) { return acceptor.get() == &caller; });
+    for (std::size_t step = 1; step < m_acceptors.size(); ++step) {
+        std::size_t index = (at - m_acceptors.begin() + step) % m_acceptors.size();
+        Acceptor &acceptor = *m_acceptors[index];
+        std::unique_lock lock(acceptor.mutex, std::try_to_lock);
+        if (lock.owns_lock() && !acceptor.accepting && acceptor.open) {
+            acceptNext(acceptor);
+            return;
+        }
     }
 }
 

@@ -4,8 +4,8 @@
 // its own, all taking newcomers from the one queue: a loop that is busy, or waiting for a
 // core, holds up no newcomer while another is free. A newcomer would wake every loop waiting
 // for it, so a loop woken for one that another took first stops waiting while others still
-// do: with newcomers coming one at a time a single loop waits, and each wakes one loop. Once
-// newcomers queue faster than one loop takes them, the other loops wait again. A loop takes the
+// do: with newcomers coming one at a time a single loop waits, and each wakes one loop. A loop
+// that finds newcomers queuing calls one more loop back to waiting. A loop takes the
 // waiting newcomers one at a time, each served as far as it can be at once, up to a few dozen;
 // each newcomer's Connection then runs on the loop that accepted it. Public ports can be
 // closed and opened again on the same port (connections are refused meanwhile) from any
@@ -66,7 +66,7 @@ private:
     void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
     void acceptWaiting(Acceptor &acceptor);
     void waitAll();
-    void callOthersBack(const Acceptor &caller);
+    void callOneBack(const Acceptor &caller);
     bool stepDown();
     void waitAgain(Acceptor &acceptor); // with acceptor.mutex held
     int acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer);
