@@ -1,6 +1,7 @@
 #include "ClientSocket.h"
 
 #include "platform/LibraryError.h"
+#include "platform/Uninterrupted.h"
 
 #include <cerrno>
 #include <cstring>
@@ -130,11 +131,7 @@ void ClientSocket::fail(const std::string &what, int errorCode)
 bool ClientSocket::pollFor(short events, std::chrono::milliseconds wait)
 {
     pollfd entry { m_fd, events, 0 };
-    int result;
-    do {
-        result = ::poll(&entry, 1, static_cast<int>(wait.count()));
-    } while (result < 0 && errno == EINTR);
-    return result > 0;
+    return uninterrupted([&] { return ::poll(&entry, 1, static_cast<int>(wait.count())); }) > 0;
 }
 
 bool ClientSocket::waitForData(std::chrono::milliseconds wait)
@@ -146,10 +143,7 @@ std::size_t ClientSocket::read(char *buffer, std::size_t size)
 {
     if (!isOpen() || !pollFor(POLLIN, m_waits.read))
         return 0;
-    ssize_t count;
-    do {
-        count = ::recv(m_fd, buffer, size, 0);
-    } while (count < 0 && errno == EINTR);
+    ssize_t count = uninterrupted([&] { return ::recv(m_fd, buffer, size, 0); });
     if (count > 0)
         return static_cast<std::size_t>(count);
     if (count == 0) { // the peer closed its side
@@ -157,7 +151,7 @@ std::size_t ClientSocket::read(char *buffer, std::size_t size)
         m_closedByPeer = true;
         return 0;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
+    if (wouldBlock(count))
         return 0;
     fail("Read error", errno);
     return 0;
@@ -167,13 +161,10 @@ std::size_t ClientSocket::write(const char *buffer, std::size_t size)
 {
     if (!isOpen() || !pollFor(POLLOUT, m_waits.write))
         return 0;
-    ssize_t count;
-    do {
-        count = ::send(m_fd, buffer, size, MSG_NOSIGNAL);
-    } while (count < 0 && errno == EINTR);
+    ssize_t count = uninterrupted([&] { return ::send(m_fd, buffer, size, MSG_NOSIGNAL); });
     if (count >= 0)
         return static_cast<std::size_t>(count);
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
+    if (wouldBlock(count))
         return 0;
     fail("Write error", errno);
     return 0;

@@ -1,6 +1,7 @@
 #include "TStream.h"
 
 #include "platform/LibraryError.h"
+#include "platform/Uninterrupted.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,9 +32,7 @@ std::size_t TFileStream::read(char *buffer, std::size_t size)
 {
     std::size_t total = 0;
     while (total < size) {
-        ssize_t got = ::read(m_fd, buffer + total, size - total);
-        if (got < 0 && errno == EINTR)
-            continue;
+        ssize_t got = uninterrupted([&] { return ::read(m_fd, buffer + total, size - total); });
         if (got <= 0)
             break;
         total += static_cast<std::size_t>(got);
@@ -46,9 +45,7 @@ void TFileStream::write(const char *buffer, std::size_t size)
 {
     std::size_t total = 0;
     while (total < size) {
-        ssize_t put = ::write(m_fd, buffer + total, size - total);
-        if (put < 0 && errno == EINTR)
-            continue;
+        ssize_t put = uninterrupted([&] { return ::write(m_fd, buffer + total, size - total); });
         if (put <= 0)
             throw FileError("Stream write error");
         total += static_cast<std::size_t>(put);

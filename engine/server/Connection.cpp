@@ -3,13 +3,13 @@
 #include "engine/server/EngineHost.h"
 #include "engine/server/MemoryBudget.h"
 #include "engine/server/ServerOptions.h"
+#include "platform/Uninterrupted.h"
 
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <malloc.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -39,21 +39,6 @@ char *readBuffer()
 // among live ones where the allocator would keep them: they go back to the system at once,
 // so that the memory the process holds follows what the budget counts.
 constexpr std::size_t TrimAfterBytes = 4 * 1024 * 1024;
-
-// recv or send on a non-blocking socket, made again when a signal cut it short.
-template <typename Call> ssize_t uninterrupted(Call call)
-{
-    ssize_t count;
-    do
-        count = call();
-    while (count < 0 && errno == EINTR);
-    return count;
-}
-
-bool wouldBlock(ssize_t count)
-{
-    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-}
 
 ssize_t receive(int descriptor)
 {
