@@ -39,8 +39,9 @@ void Journal::record(JournalEntry entry)
 {
     entry.request.shrink_to_fit();
     std::size_t size = cost(entry);
-    // A full journal's oldest entry is freed once the lock is let go, so that the loops do
-    // not wait for one another's frees.
+    // The entry a full journal drops is freed once the lock is let go, so that the loops do
+    // not wait for one another's frees. (A large entry may push out several small ones; all
+    // but the last of those are freed under the lock.)
     JournalEntry oldest;
     std::lock_guard lock(m_mutex);
     while (!m_entries.empty() && (m_entries.size() == Capacity || m_bytes + size > m_byteBudget))

@@ -173,7 +173,7 @@ void Listener::acceptWaiting(Acceptor &acceptor)
     // A second newcomer was waiting by the time the first was served: newcomers come faster
     // than this loop takes them, so one more loop waits for them. Every loop that finds them
     // queuing does the same, so the loops waiting grow with the queue, rather than all of
-    // them waking for each newcomer and contending for it.
+    // them contending in accept for each newcomer.
     if (taken > 1)
         callOneBack(acceptor);
     std::lock_guard lock(acceptor.mutex);

@@ -2,10 +2,11 @@
 
 // One listening port, accepted on by each of the given event loops through a descriptor of
 // its own, all taking newcomers from the one queue: a loop that is busy, or waiting for a
-// core, holds up no newcomer while another is free. A newcomer would wake every loop waiting
-// for it, so a loop woken for one that another took first stops waiting while others still
-// do: with newcomers coming one at a time a single loop waits, and each wakes one loop. A loop
-// that finds newcomers queuing calls one more loop back to waiting. A loop takes the
+// core, holds up no newcomer while another is free. The port stays in every loop's poll set,
+// so a newcomer wakes each loop asleep on it; a loop woken for one that another took first
+// stops waiting while others still do, and leaves the next newcomers to them rather than
+// contend for each in accept: with newcomers coming one at a time a single loop takes them. A
+// loop that finds newcomers queuing calls one more loop back to waiting. A loop takes the
 // waiting newcomers one at a time, each served as far as it can be at once, up to a few dozen;
 // each newcomer's Connection then runs on the loop that accepted it. Public ports can be
 // closed and opened again on the same port (connections are refused meanwhile) from any
