@@ -15,10 +15,14 @@ Admission OpenConnections::admit(const std::shared_ptr<Connection> &connection, 
     // another's allocations.
     std::list<Entry> arriving;
     ticket = arriving.emplace(arriving.end(), connection, since, control);
+    // The connection evicted to make room is let go of once the lock is: by then it may have
+    // ended on its own loop and this be the last hold on it, and a connection that ends counts
+    // itself out under the same lock.
+    std::shared_ptr<Connection> evicted;
     std::lock_guard lock(m_mutex);
     m_entries.splice(m_entries.end(), arriving, ticket);
     ++m_open[control];
-    if (m_served[control] < cap || (!control && makeRoom(since))) {
+    if (m_served[control] < cap || (!control && makeRoom(since, evicted))) {
         ticket->counted = true;
         ++m_served[control];
         return Admission::Serve;
@@ -30,20 +34,21 @@ Admission OpenConnections::admit(const std::shared_ptr<Connection> &connection, 
 // Called with m_mutex held. Cuts the public connection that has been sending its request the
 // longest, if it has taken longer than a well-behaved client would. Its slot passes to the
 // newcomer at once; the evicted connection, still counted until it ends, journals its end.
-bool OpenConnections::makeRoom(std::chrono::steady_clock::time_point now)
+bool OpenConnections::makeRoom(
+    std::chrono::steady_clock::time_point now, std::shared_ptr<Connection> &evicted)
 {
     for (Entry &entry : m_entries) {
         if (now - entry.since < m_options.evictionGrace)
             return false; // every later one arrived later still
         if (entry.control || !entry.reading.load(std::memory_order_relaxed) || !entry.counted)
             continue;
-        auto connection = entry.connection.lock();
-        if (!connection)
+        evicted = entry.connection.lock();
+        if (!evicted)
             continue; // ending already
         entry.reading.store(false, std::memory_order_relaxed);
         entry.counted = false;
         --m_served[false];
-        connection->evict();
+        evicted->evict();
         return true;
     }
     return false;

@@ -47,7 +47,7 @@ private:
         std::atomic<bool> reading { true };
     };
 
-    bool makeRoom(std::chrono::steady_clock::time_point now);
+    bool makeRoom(std::chrono::steady_clock::time_point now, std::shared_ptr<Connection> &evicted);
 
     const ServerOptions &m_options;
     mutable std::mutex m_mutex;
