@@ -3,6 +3,7 @@
 #include "engine/core/DateText.h"
 #include "model/NumberedKeys.h"
 
+#include <algorithm>
 #include <malloc.h>
 
 namespace
@@ -17,10 +18,10 @@ std::size_t heapBytes(const std::string &text)
     return text.capacity() > inPlace ? text.capacity() + 1 + BlockOverhead : 0;
 }
 
-// The entry in the journal's deque plus the blocks its strings hold.
+// The entry's own block plus the blocks its strings hold.
 std::size_t cost(const JournalEntry &entry)
 {
-    return sizeof(JournalEntry) + heapBytes(entry.kind) + heapBytes(entry.request)
+    return sizeof(JournalEntry) + BlockOverhead + heapBytes(entry.kind) + heapBytes(entry.request)
         + heapBytes(entry.fault) + heapBytes(entry.note);
 }
 
@@ -39,30 +40,56 @@ void Journal::record(JournalEntry entry)
 {
     entry.request.shrink_to_fit();
     std::size_t size = cost(entry);
-    // The entry a full journal drops is freed once the lock is let go, so that the loops do
-    // not wait for one another's frees. (A large entry may push out several small ones; all
-    // but the last of those are freed under the lock.)
-    JournalEntry oldest;
+    auto recorded = std::make_unique<JournalEntry>(std::move(entry));
+    // The entry a full journal drops is freed once the lock is let go. (A large entry may push
+    // out several small ones; all but the last of those are freed under the lock.)
+    std::unique_ptr<JournalEntry> oldest;
     std::lock_guard lock(m_mutex);
-    while (!m_entries.empty() && (m_entries.size() == Capacity || m_bytes + size > m_byteBudget))
+    while (m_count > 0 && (m_count == Capacity || m_bytes + size > m_byteBudget))
         dropOldest(oldest);
     m_bytes += size;
-    m_entries.push_back(std::move(entry));
+    Slot &slot = nextFree();
+    slot.entry = std::move(recorded);
+    slot.cost = size;
+    ++m_count;
 }
 
-// Called with m_mutex held; the entry dropped is moved into dropped.
-void Journal::dropOldest(JournalEntry &dropped)
+void Journal::dropOldest(std::unique_ptr<JournalEntry> &dropped)
 {
-    m_bytes -= cost(m_entries.front());
-    dropped = std::move(m_entries.front());
-    m_entries.pop_front();
+    Slot &oldest = m_slots[m_first];
+    m_bytes -= oldest.cost;
+    dropped = std::move(oldest.entry);
+    m_first = (m_first + 1) % m_slots.size();
+    --m_count;
+}
+
+// The slot after the newest entry; a ring whose every slot is taken grows first, its
+// entries moved in order from the oldest.
+Journal::Slot &Journal::nextFree()
+{
+    if (m_count == m_slots.size()) {
+        std::vector<Slot> grown;
+        grown.reserve(std::min(Capacity, std::max<std::size_t>(16, 2 * m_slots.size())));
+        for (std::size_t i = 0; i < m_count; ++i)
+            grown.push_back(std::move(m_slots[(m_first + i) % m_slots.size()]));
+        grown.resize(grown.capacity());
+        m_slots.swap(grown);
+        m_first = 0;
+    }
+    return m_slots[(m_first + m_count) % m_slots.size()];
+}
+
+const JournalEntry &Journal::entry(std::size_t index) const
+{
+    return *m_slots[(m_first + index) % m_slots.size()].entry;
 }
 
 void Journal::clear()
 {
     {
         std::lock_guard lock(m_mutex);
-        std::deque<JournalEntry>().swap(m_entries);
+        std::vector<Slot>().swap(m_slots);
+        m_first = m_count = 0;
         m_bytes = 0;
     }
     // The entries were many blocks; hand the freed memory back to the system.
@@ -72,7 +99,7 @@ void Journal::clear()
 std::size_t Journal::size() const
 {
     std::lock_guard lock(m_mutex);
-    return m_entries.size();
+    return m_count;
 }
 
 SocketMsg Journal::listing() const
@@ -80,9 +107,9 @@ SocketMsg Journal::listing() const
     std::lock_guard lock(m_mutex);
     SocketMsg reply;
     reply.set("sysResultStatus", "0");
-    reply.set("sysEntryCount", std::to_string(m_entries.size()));
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const JournalEntry &entry = m_entries[i];
+    reply.set("sysEntryCount", std::to_string(m_count));
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const JournalEntry &entry = this->entry(i);
         SocketMsg request = decode(entry.request);
         std::string stem = numberedKey("Entry", i);
         reply.set(stem + "Kind", entry.kind);

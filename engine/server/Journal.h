@@ -12,9 +12,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct JournalEntry {
     // message, probe, incomplete, malformed, oversized, idle, overdue, evicted, over-limit,
@@ -46,10 +47,20 @@ public:
     SocketMsg listing() const;
 
 private:
-    void dropOldest(JournalEntry &dropped);
+    // Every event loop records here, so the lock is held only to move pointers: entries are
+    // made and costed before it is taken, and freed after it is let go.
+    struct Slot {
+        std::unique_ptr<JournalEntry> entry;
+        std::size_t cost = 0; // of the entry, against the budget
+    };
+    void dropOldest(std::unique_ptr<JournalEntry> &dropped); // with m_mutex held
+    Slot &nextFree(); // likewise
+    const JournalEntry &entry(std::size_t index) const; // likewise; 0 is the oldest
 
     mutable std::mutex m_mutex;
-    std::deque<JournalEntry> m_entries;
+    std::vector<Slot> m_slots; // a ring, grown while the journal fills up to Capacity
+    std::size_t m_first = 0; // the oldest entry's slot
+    std::size_t m_count = 0;
     std::size_t m_byteBudget;
     std::size_t m_bytes = 0; // what the entries occupy, counted against the budget
 };

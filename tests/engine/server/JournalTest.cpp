@@ -72,6 +72,23 @@ TEST(JournalTest, RequestsOfTinyKeysStayWithinTheBudget)
     EXPECT_EQ(journal.listing().value("Entry0Key9999"), "9999");
 }
 
+// Large entries push the oldest out, so the journal's first entry moves on; the small ones
+// after them then fill it to more entries than ever before. Whatever shape the entries are
+// kept in, they read back as the newest ones, oldest first, none missing.
+TEST(JournalTest, EntriesReadBackInOrderAfterDropsAndGrowth)
+{
+    Journal journal(20 * 600);
+    int port = 0;
+    for (; port < 30; ++port)
+        journal.record(registration(port, 400));
+    for (; port < 100; ++port)
+        journal.record(registration(port, 0));
+    std::vector<std::string> kept = ports(journal);
+    ASSERT_GT(kept.size(), 30u);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], std::to_string(100 - kept.size() + i));
+}
+
 TEST(JournalTest, HoldsAtMostCapacityEntries)
 {
     Journal journal;
