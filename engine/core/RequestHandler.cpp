@@ -4,7 +4,8 @@
 #include "engine/core/RequestFamilies.h"
 #include "platform/Clock.h"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -14,9 +15,10 @@ struct RequestEntry {
     bool readOnly; // never changes the state
 };
 
-const std::map<std::string, RequestEntry> &requestTable()
+// Looked up for every request, twice (whether it may share the state, then its handler).
+const std::unordered_map<std::string_view, RequestEntry> &requestTable()
 {
-    static const std::map<std::string, RequestEntry> table = {
+    static const std::unordered_map<std::string_view, RequestEntry> table = {
         { "List Servlet Types", { listServletTypes, true } },
         { "Get Servlet Spec", { describeServlet, true } },
         { "Get Config Values", { getConfigValues, true } },
@@ -99,14 +101,21 @@ Reply handleRequest(
     return it->second.function(ctx);
 }
 
-std::size_t workingBytes(EngineState &state, const SocketMsg &request)
+std::optional<std::size_t> workingBytesWithoutState(const SocketMsg &request)
 {
     const std::string &name = request.value("sysRequest");
     if (name == "Get Trans Code")
-        return transCodeWorkingBytes(state, request);
+        return std::nullopt;
     if (name == "Register Transaction")
         return request.value("sysData").size();
     return 0;
+}
+
+std::size_t workingBytes(EngineState &state, const SocketMsg &request)
+{
+    if (auto bytes = workingBytesWithoutState(request))
+        return *bytes;
+    return transCodeWorkingBytes(state, request);
 }
 
 bool isReadOnlyRequest(const SocketMsg &request)

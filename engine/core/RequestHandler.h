@@ -9,6 +9,7 @@
 #include "model/SocketMsg.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class Clock;
@@ -31,6 +32,9 @@ Reply handleRequest(
 // request itself, where that grows with the state or the request (a model's code made into a
 // reply line by line, a script copied into the state); 0 where it stays small.
 std::size_t workingBytes(EngineState &state, const SocketMsg &request);
+// The same where it does not depend on the state, so needs no lock on it; nothing where it
+// does.
+std::optional<std::size_t> workingBytesWithoutState(const SocketMsg &request);
 
 // True when handling the request never changes the state (lists, queries, and requests
 // that are refused whatever the state is), so such requests may be handled side by side.

@@ -67,6 +67,8 @@ Reply EngineHost::handle(const SocketMsg &request, const PeerInfo &peer, bool ap
 std::size_t EngineHost::workingBytes(const SocketMsg &request)
 {
     std::size_t journaled = encodedLengthAtMost(request);
+    if (auto bytes = workingBytesWithoutState(request))
+        return journaled + *bytes;
     std::shared_lock lock(m_stateMutex);
     return journaled + ::workingBytes(m_state, request);
 }
