@@ -69,7 +69,7 @@ void Listener::open()
     for (auto &acceptor : m_acceptors) {
         boost::system::error_code error = acceptor == m_acceptors.front()
             ? openSocket(*acceptor)
-            : shareSocket(*acceptor, m_acceptors.front()->socket.native_handle());
+            : shareSocket(*acceptor, m_acceptors.front()->descriptor);
         if (error) {
             closeAll();
             throw std::system_error(error.value(), std::generic_category(), what);
@@ -94,6 +94,13 @@ boost::system::error_code Listener::openSocket(Acceptor &acceptor)
         socket.non_blocking(true, error);
     if (!error && m_endpoint.port() == 0)
         m_endpoint = socket.local_endpoint(error);
+    // The loop watches the descriptor only while it waits for newcomers.
+    if (!error)
+        acceptor.descriptor = socket.release(error);
+    if (error) {
+        boost::system::error_code ignored;
+        socket.close(ignored);
+    }
     acceptor.open = !error;
     return error;
 }
@@ -101,15 +108,11 @@ boost::system::error_code Listener::openSocket(Acceptor &acceptor)
 boost::system::error_code Listener::shareSocket(Acceptor &acceptor, int bound)
 {
     std::lock_guard lock(acceptor.mutex);
-    boost::system::error_code error;
-    int descriptor = ::fcntl(bound, F_DUPFD_CLOEXEC, 0);
-    if (descriptor < 0)
+    acceptor.descriptor = ::fcntl(bound, F_DUPFD_CLOEXEC, 0);
+    if (acceptor.descriptor < 0)
         return { errno, boost::system::system_category() };
-    acceptor.socket.assign(m_endpoint.protocol(), descriptor, error);
-    if (error)
-        ::close(descriptor);
-    acceptor.open = !error;
-    return error;
+    acceptor.open = true;
+    return {};
 }
 
 void Listener::closeAll()
@@ -118,8 +121,10 @@ void Listener::closeAll()
     for (auto &acceptor : m_acceptors) {
         std::lock_guard lock(acceptor->mutex);
         acceptor->open = false;
-        boost::system::error_code error;
-        acceptor->socket.close(error);
+        unwatch(*acceptor); // a pending wait ends
+        if (acceptor->descriptor >= 0)
+            ::close(acceptor->descriptor);
+        acceptor->descriptor = -1;
     }
 }
 
@@ -155,6 +160,12 @@ void Listener::acceptNext(Acceptor &acceptor)
         return;
     acceptor.accepting = true;
     m_watching.fetch_add(1, std::memory_order_relaxed);
+    if (!acceptor.socket.is_open()) {
+        boost::system::error_code error;
+        acceptor.socket.assign(m_endpoint.protocol(), acceptor.descriptor, error);
+        if (error) // the system is short of memory: the loop tries again in a moment
+            return retryLater(acceptor);
+    }
     acceptor.socket.async_wait(boost::asio::ip::tcp::acceptor::wait_read,
         [this, &acceptor](const boost::system::error_code &) { acceptWaiting(acceptor); });
 }
@@ -182,9 +193,18 @@ void Listener::acceptWaiting(Acceptor &acceptor)
     // Woken for a newcomer another loop took first: while others wait, this one rests.
     if (taken == 0 && stepDown()) {
         acceptor.accepting = false;
+        unwatch(acceptor);
         return;
     }
     waitAgain(acceptor);
+}
+
+// The loop stops watching the port (a pending wait ends); the descriptor stays open.
+void Listener::unwatch(Acceptor &acceptor)
+{
+    boost::system::error_code error;
+    if (acceptor.socket.is_open())
+        acceptor.socket.release(error);
 }
 
 // With acceptor.mutex held, its wait just ended.
@@ -241,8 +261,8 @@ int Listener::acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer
     std::lock_guard lock(acceptor.mutex);
     while (acceptor.open) {
         auto length = static_cast<socklen_t>(peer.capacity());
-        int descriptor = ::accept4(
-            acceptor.socket.native_handle(), peer.data(), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int descriptor
+            = ::accept4(acceptor.descriptor, peer.data(), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor >= 0) {
             peer.resize(length);
             return descriptor;
@@ -258,7 +278,7 @@ int Listener::acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer
     return -1;
 }
 
-// Out of descriptors: tries again in a moment rather than spin.
+// Out of descriptors or memory: tries again in a moment rather than spin.
 void Listener::retryLater(Acceptor &acceptor)
 {
     acceptor.starved = false;

@@ -2,16 +2,16 @@
 
 // One listening port, accepted on by each of the given event loops through a descriptor of
 // its own, all taking newcomers from the one queue: a loop that is busy, or waiting for a
-// core, holds up no newcomer while another is free. The port stays in every loop's poll set,
-// so a newcomer wakes each loop asleep on it; a loop woken for one that another took first
-// stops waiting while others still do, and leaves the next newcomers to them rather than
-// contend for each in accept: with newcomers coming one at a time a single loop takes them. A
-// loop that finds newcomers queuing calls one more loop back to waiting. A loop takes the
-// waiting newcomers one at a time, each served as far as it can be at once, up to a few dozen;
-// each newcomer's Connection then runs on the loop that accepted it. Public ports can be
-// closed and opened again on the same port (connections are refused meanwhile) from any
-// thread. Each loop's descriptor has a lock of its own, so that the loops never wait for one
-// another's accepts.
+// core, holds up no newcomer while another is free. A newcomer wakes every loop watching the
+// port; a loop woken for one that another took first stops watching while others still do,
+// and leaves the next newcomers to them rather than contend for each in accept: with
+// newcomers coming one at a time a single loop watches and takes them, and the loops that
+// stepped down sleep on. A loop that finds newcomers queuing calls one more loop back to
+// watching. A loop takes the waiting newcomers one at a time, each served as far as it can be
+// at once, up to a few dozen; each newcomer's Connection then runs on the loop that accepted
+// it. Public ports can be closed and opened again on the same port (connections are refused
+// meanwhile) from any thread. Each loop's descriptor has a lock of its own, so that the loops
+// never wait for one another's accepts.
 
 #include "engine/server/Connection.h"
 
@@ -53,8 +53,11 @@ private:
         // from the switch's thread.
         std::mutex mutex;
         boost::asio::io_context &loop;
+        int descriptor = -1; // this loop's, of the port
+        // Holds the descriptor while the loop watches it, and only then: a loop that stepped
+        // down is not woken by newcomers at all.
         boost::asio::ip::tcp::acceptor socket;
-        boost::asio::steady_timer retry; // after running out of descriptors
+        boost::asio::steady_timer retry; // after running out of descriptors or memory
         bool accepting = false; // a wait for newcomers is pending, or being handled
         bool starved = false; // out of descriptors at the last accept
         bool open = false;
@@ -63,6 +66,7 @@ private:
     void open(); // throws std::system_error; with m_switchMutex held
     boost::system::error_code openSocket(Acceptor &acceptor); // with m_switchMutex held
     boost::system::error_code shareSocket(Acceptor &acceptor, int bound); // likewise
+    void unwatch(Acceptor &acceptor); // with acceptor.mutex held
     void closeAll(); // with m_switchMutex held
     void acceptNext(Acceptor &acceptor); // with acceptor.mutex held
     void acceptWaiting(Acceptor &acceptor);
