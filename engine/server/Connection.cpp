@@ -11,6 +11,8 @@
 #include <array>
 #include <bit>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -271,8 +273,19 @@ void Connection::respond()
         m_charged += heapBytes(chunk.bytes);
     m_context.budget.force(m_charged);
     m_response = std::move(*response);
+    if (m_response.chunks.size() > 1 || m_response.ending != Response::Ending::Close)
+        uncork();
     m_chunk = 0;
     nextChunk();
+}
+
+// A connection comes corked from its listener: what is written leaves when the connection
+// closes. A response written in parts, or not ended by closing, has each part leave as it is
+// written.
+void Connection::uncork()
+{
+    int off = 0;
+    ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
 }
 
 // Nothing when the memory budget cannot hold what serving the request takes: it is refused

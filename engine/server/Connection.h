@@ -70,6 +70,7 @@ private:
     std::size_t readerFootprint();
     void endOfStream();
     void respond();
+    void uncork();
     std::optional<Response> answer(std::vector<std::string> strings);
     void nextChunk();
     void writeAvailable();

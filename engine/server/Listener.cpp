@@ -4,12 +4,21 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace
 {
+
+// The sockets accepted inherit the cork: a reply is held until the connection is closed and
+// leaves with the end of the stream, so the client reads both at once and closes second. The
+// TIME_WAIT a closed connection leaves then stays with the engine rather than holding one of
+// the client's ports, where a client making many short connections (as the programs do)
+// would soon search long for a free one. Connection uncorks a response written in parts.
+using Cork = boost::asio::detail::socket_option::boolean<IPPROTO_TCP, TCP_CORK>;
 
 // Newcomers accepted in one go before the loop turns to its other connections.
 constexpr int AcceptsBeforeYielding = 32;
@@ -86,6 +95,8 @@ boost::system::error_code Listener::openSocket(Acceptor &acceptor)
     socket.open(m_endpoint.protocol(), error);
     if (!error)
         socket.set_option(boost::asio::socket_base::reuse_address(true), error);
+    if (!error)
+        socket.set_option(Cork(true), error);
     if (!error)
         socket.bind(m_endpoint, error);
     if (!error)

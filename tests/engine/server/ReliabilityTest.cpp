@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
@@ -296,6 +297,47 @@ TEST(ReliabilityTest, TricklingClientIsCutOffWhileOthersAreServed)
     EXPECT_GT(made, 0);
     EXPECT_EQ(answered, made);
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "overdue"); }));
+}
+
+// The engine's end of the stream reaches the client with the reply, so the client reads both
+// and closes second: the closed connection's TIME_WAIT stays with the engine, and a client
+// making many short connections (as the programs do) holds none of its ports for it.
+TEST(ReliabilityTest, ReplyArrivesWithTheEndOfTheStream)
+{
+    InProcessEngine engine;
+    std::string request = encodeMessage(monitorRequest("Get Engine State"));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(engine.monitorPort));
+    // Clients at once, so that the engine's loops are busy as they end each connection.
+    std::atomic<int> replies { 0 };
+    std::atomic<int> endsWithTheReply { 0 };
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 8; ++c) {
+        clients.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+                    || ::send(fd, request.data(), request.size(), 0) != ssize_t(request.size())) {
+                    ::close(fd);
+                    continue;
+                }
+                WireStringReader reply;
+                char buffer[4096];
+                ssize_t count = 0;
+                while (!reply.complete() && (count = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                    reply.feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+                replies += reply.complete() ? 1 : 0;
+                endsWithTheReply += ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) == 0 ? 1 : 0;
+                ::close(fd);
+            }
+        });
+    }
+    for (std::thread &client : clients)
+        client.join();
+    EXPECT_EQ(replies, 400);
+    EXPECT_EQ(endsWithTheReply, 400);
 }
 
 // Full public ports make no newcomer wait: with nobody past the grace to replace, it is
