@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTER
 // connections take no thread, and the engine and its control port serve beside them.
 TEST(CommandLineTest, ServesBesideAThousandIdleConnectionsUnderAnAddressSpaceLimit)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
 #endif
     EngineProcess engine(
