@@ -3,6 +3,7 @@
 #include "platform/LibraryError.h"
 #include "platform/Uninterrupted.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -96,7 +97,9 @@ bool ClientSocket::connectTo(const addrinfo &candidate, int &errorCode)
     m_fd = fd;
     if (::connect(fd, candidate.ai_addr, candidate.ai_addrlen) == 0)
         return true;
-    if (errno == EINPROGRESS && pollFor(POLLOUT, m_waits.connect)) {
+    // Taken at once: a wait hook runs code that may leave errno set to anything.
+    const int connectError = errno;
+    if (connectError == EINPROGRESS && pollFor(POLLOUT, m_waits.connect)) {
         int soError = 0;
         socklen_t length = sizeof soError;
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length);
@@ -104,7 +107,7 @@ bool ClientSocket::connectTo(const addrinfo &candidate, int &errorCode)
             return true;
         errorCode = soError;
     } else {
-        errorCode = errno == EINPROGRESS ? ETIMEDOUT : errno;
+        errorCode = connectError == EINPROGRESS ? ETIMEDOUT : connectError;
     }
     close();
     return false;
@@ -128,7 +131,27 @@ void ClientSocket::fail(const std::string &what, int errorCode)
         throw SocketError(what + " (" + std::strerror(errorCode) + ")", errorCode);
 }
 
+// The whole wait at once without a wait hook; with one, in slices with the hook between
+// them, ending at the same time.
 bool ClientSocket::pollFor(short events, std::chrono::milliseconds wait)
+{
+    if (!m_waitHook)
+        return pollOnce(events, wait);
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + wait;
+    for (;;) {
+        const auto left = ceil<milliseconds>(deadline - steady_clock::now());
+        if (pollOnce(events, std::clamp(left, milliseconds::zero(), WaitSlice)))
+            return true;
+        if (left <= WaitSlice)
+            return false;
+        m_waitHook();
+        if (!isOpen())
+            return false;
+    }
+}
+
+bool ClientSocket::pollOnce(short events, std::chrono::milliseconds wait)
 {
     pollfd entry { m_fd, events, 0 };
     return uninterrupted([&] { return ::poll(&entry, 1, static_cast<int>(wait.count())); }) > 0;

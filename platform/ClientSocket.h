@@ -4,7 +4,8 @@
 // client socket component: it keeps a host name, an address and a port, and each open()
 // makes one connection to whichever of host or address was set last.
 // It owns its file descriptor; it is not copyable. Failures raise SocketError after the
-// error hook has seen (and may clear) the system error code.
+// error hook has seen (and may clear) the system error code. Its waits block the calling
+// thread; a wait hook, when set, runs between short slices of every wait.
 
 #include <chrono>
 #include <cstddef>
@@ -26,6 +27,12 @@ public:
     // Called with the system's error number before SocketError is raised. Setting the
     // code to 0 swallows the error: the operation then fails quietly and the socket is closed.
     using ErrorHook = std::function<void(int &errorCode)>;
+    // Called between slices of a wait (connecting, for data, for a read or a write) for as
+    // long as the wait lasts, at most WaitSlice apart, so a program blocked in an exchange
+    // can keep its windows drawn. The hook must not use this socket; one that closes it ends
+    // the wait as if its time had run out. The waits keep their lengths.
+    using WaitHook = std::function<void()>;
+    static constexpr std::chrono::milliseconds WaitSlice { 20 };
 
     explicit ClientSocket(SocketWaits waits = {});
     ~ClientSocket();
@@ -45,6 +52,8 @@ public:
     const SocketWaits &waits() const { return m_waits; }
     void setErrorHook(ErrorHook hook) { m_errorHook = std::move(hook); }
     const ErrorHook &errorHook() const { return m_errorHook; }
+    void setWaitHook(WaitHook hook) { m_waitHook = std::move(hook); }
+    const WaitHook &waitHook() const { return m_waitHook; }
 
     void open();
     void close();
@@ -71,6 +80,7 @@ private:
     void fail(const std::string &what, int errorCode);
     bool connectTo(const struct addrinfo &candidate, int &errorCode);
     bool pollFor(short events, std::chrono::milliseconds wait);
+    bool pollOnce(short events, std::chrono::milliseconds wait);
 
     std::string m_host;
     std::string m_address;
@@ -78,6 +88,7 @@ private:
     bool m_hostSetLast = false;
     SocketWaits m_waits;
     ErrorHook m_errorHook;
+    WaitHook m_waitHook;
     int m_fd = -1;
     bool m_closedByPeer = false;
 };

@@ -108,3 +108,70 @@ TEST(ClientSocket, SilentPeerMakesReadReturnNothingWithinItsWait)
     EXPECT_EQ(socket.read(buffer, sizeof buffer), 0u);
     EXPECT_TRUE(socket.isOpen());
 }
+
+// The waits a wait hook runs through: for the first reply byte, and for one read inside the
+// reply. In each the peer keeps the socket waiting 300 ms, many slices long.
+struct HookedWait {
+    const char *name;
+    ScriptedReply reply;
+    std::string expected; // what the reads bring, the first before the long wait
+};
+
+class ClientSocketWaitHook : public testing::TestWithParam<HookedWait>
+{
+protected:
+    ClientSocketWaitHook()
+    {
+        server.script(GetParam().reply);
+        socket.setAddress("127.0.0.1");
+        socket.setPort(server.port());
+        socket.open();
+        socket.write("\x04\0", 2);
+    }
+
+    ScriptedServer server;
+    ClientSocket socket { shortWaitsWith(2000ms, 2000ms) };
+};
+
+TEST_P(ClientSocketWaitHook, RunsAllThroughTheWaitWhichEndsWhenDataComes)
+{
+    int calls = 0;
+    socket.setWaitHook([&] { ++calls; });
+
+    ASSERT_TRUE(socket.waitForData(2000ms));
+    std::string received;
+    char buffer[16];
+    while (received.size() < GetParam().expected.size()) {
+        std::size_t count = socket.read(buffer, sizeof buffer);
+        ASSERT_GT(count, 0u) << "after " << received;
+        received.append(buffer, count);
+    }
+    EXPECT_EQ(received, GetParam().expected);
+    // 300 ms of 20 ms slices: a hook run only once per wait would be called once.
+    EXPECT_GT(calls, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClientSocketWaitHook,
+    testing::Values(HookedWait { "FirstByte", ScriptedReply::raw("ab").after(300ms), "ab" },
+        HookedWait { "InsideTheReply", ScriptedReply::drip("ab", 300ms), "ab" }),
+    rowName);
+
+TEST(ClientSocket, WaitHookThatClosesTheSocketEndsTheWait)
+{
+    ScriptedServer server;
+    server.script(ScriptedReply::raw("").thenHold(800ms));
+    ClientSocket socket(ShortWaits);
+    socket.setAddress("127.0.0.1");
+    socket.setPort(server.port());
+    socket.open();
+    socket.write("\x04\0", 2);
+    int calls = 0;
+    socket.setWaitHook([&] {
+        ++calls;
+        socket.close();
+    });
+
+    EXPECT_FALSE(socket.waitForData(800ms));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(socket.isOpen());
+}
