@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <charconv>
+#include <set>
 
 namespace
 {
@@ -22,6 +23,14 @@ std::optional<int> parseNumber(const std::optional<std::string> &text)
     if (error != std::errc() || end != text->data() + text->size())
         return {};
     return number;
+}
+
+// A settings file that cannot be read is left unchanged; the person is told so at the first
+// save, not again by every window that closes after it.
+bool alreadyToldUnreadable(const std::string &path)
+{
+    static std::set<std::string> told;
+    return !told.insert(path).second;
 }
 
 PlacementRect rectFrom(const QRect &geometry)
@@ -70,6 +79,8 @@ void FormStorage::save()
         writePlacement(file);
     for (const StoredProperty &property : m_properties)
         file.setValue(m_section, property.key, property.getter());
+    if (!file.readable() && alreadyToldUnreadable(file.path()))
+        return;
     file.save();
 }
 

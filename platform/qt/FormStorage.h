@@ -41,7 +41,8 @@ public:
     void setSaveOnHide(bool save) { m_saveOnHide = save; }
 
     void restore();
-    // Raises FileError when the file cannot be written.
+    // Raises FileError when the file cannot be written, and once per program run when it
+    // cannot be read (it is then left unchanged and later saves pass over it in silence).
     void save();
 
     const std::string &section() const { return m_section; }

@@ -128,6 +128,24 @@ TEST_F(FormStorageTest, FailedSaveIsShownAndLosesNoOtherWindowsSettings)
     EXPECT_TRUE(std::filesystem::is_directory(iniPath()));
 }
 
+TEST_F(FormStorageTest, UnreadableFileIsReportedOnceForAllWindows)
+{
+    std::ofstream(iniPath(), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QDialog other;
+    auto *otherStorage
+        = new FormStorage(&other, "TfrmSetupComms", { "kestrow", "ZARNITH_FORM_TEST_INI" });
+    dialog.show();
+    other.show();
+    dialog.reject();
+    other.reject();
+    otherStorage->save();
+
+    ASSERT_EQ(prompts->boxes().size(), 1u);
+    EXPECT_EQ(prompts->boxes()[0].text,
+        "Cannot read the settings file " + iniPath() + "; it was left unchanged.");
+    EXPECT_EQ(std::filesystem::file_size(iniPath()), 16u);
+}
+
 TEST_F(FormStorageTest, WindowThatChoosesItsOwnMomentsIsLeftAlone)
 {
     writeIni("[TPagesDlg]\nMaskEdit2_Text=stored\n");

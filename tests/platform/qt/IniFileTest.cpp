@@ -2,10 +2,16 @@
 
 #include "platform/LibraryError.h"
 
+#include "tests/support/RowName.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace
@@ -16,9 +22,10 @@ class IniFileTest : public testing::Test
 protected:
     IniFileTest()
     {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-'); // a table's row
         folder = std::filesystem::temp_directory_path()
-            / ("zarnith-ini-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
+            / ("zarnith-ini-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(folder);
     }
     ~IniFileTest() override { std::filesystem::remove_all(folder); }
@@ -29,6 +36,12 @@ protected:
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    void write(const std::filesystem::path &path, const std::string &text) const
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
     }
 
     std::filesystem::path folder;
@@ -98,3 +111,158 @@ TEST_F(IniFileTest, UnreadableFileIsNeverWrittenOver)
     EXPECT_THROW(file.save(), FileError);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "k.INI"));
 }
+
+TEST_F(IniFileTest, NamedPipeIsNeitherOpenedNorReplaced)
+{
+    std::filesystem::create_directories(folder);
+    std::string path = (folder / "k.INI").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    IniFile file(path); // opening the pipe to read it would wait for a writer forever
+    file.setValue("S", "K", "V");
+    EXPECT_THROW(file.save(), FileError);
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+TEST_F(IniFileTest, SavingKeepsTheFilesMode)
+{
+    std::string path = (folder / "k.INI").string();
+    write(path, "[S]\nK=1\n");
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    IniFile file(path);
+    file.setValue("S", "K", "2");
+    file.save();
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(read(path), "[S]\nK=2\n");
+}
+
+TEST_F(IniFileTest, LineBreaksInAValueCannotAddLines)
+{
+    std::string path = (folder / "k.INI").string();
+    IniFile file(path);
+    file.setValue("S", "K", "a\r\n[S]\nInjected=1\x01");
+    file.save();
+    EXPECT_EQ(read(path), "[S]\nK=\"a  [S] Injected=1 \"\n");
+    EXPECT_EQ(IniFile(path).value("S", "Injected"), std::nullopt);
+}
+
+namespace
+{
+
+// One file before and after the monitor writes its two keys (MaskEdit2_Text=localhost,
+// NormPos=10,20,650,405) into [TPagesDlg].
+struct LinesCase {
+    std::string name;
+    std::optional<std::string> before; // no file when missing
+    std::string after;
+    bool readable = true; // else the file stays as it was and saving says so
+};
+
+void PrintTo(const LinesCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const std::string NewSection = "[TPagesDlg]\nMaskEdit2_Text=localhost\nNormPos=10,20,650,405\n";
+
+std::string readmeCopy()
+{
+    std::ifstream in(ZARNITH_README_PATH, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Random bytes, NUL bytes among them, as a picture or a program would hold.
+std::string binaryBytes()
+{
+    std::mt19937 random(40);
+    std::string bytes(4096, '\0');
+    for (char &byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
+std::vector<LinesCase> linesCases()
+{
+    std::string readme = readmeCopy();
+    return {
+        { "MissingFile", std::nullopt, NewSection },
+        { "EmptyFile", "", NewSection },
+        { "ReadmeCopyGetsTheSectionAtItsEnd", readme, readme + "\n" + NewSection },
+        { "JunkLinesAroundAUserSectionStay",
+            "garbage line\n[MyNotes]\nremember = the milk\n%%% not ini\n[TPagesDlg]\n"
+            "nonsense without equals\nMaskEdit2_Text=old\n=no key\nMaskEdit3_Text=4000\n"
+            "  trailing junk\n",
+            "garbage line\n[MyNotes]\nremember = the milk\n%%% not ini\n[TPagesDlg]\n"
+            "nonsense without equals\nMaskEdit2_Text=localhost\n=no key\nMaskEdit3_Text=4000\n"
+            "NormPos=10,20,650,405\n  trailing junk\n" },
+        // The reader skips an unclosed header: the key below it belongs to [TfrmOther].
+        { "UnclosedHeaderStaysOnItsLine", "[TfrmOther]\nKeep=1\n[TPagesDlg\nMaskEdit2_Text=old\n",
+            "[TfrmOther]\nKeep=1\n[TPagesDlg\nMaskEdit2_Text=old\n\n" + NewSection },
+        { "CommentsAndSpacingStay",
+            "; settings of the monitor\n# kept by hand\n[TPagesDlg] ; the console\n"
+            "; host below\n  MaskEdit2_Text = old host  \n\n; end\n",
+            "; settings of the monitor\n# kept by hand\n[TPagesDlg] ; the console\n"
+            "; host below\n  MaskEdit2_Text = localhost\nNormPos=10,20,650,405\n\n; end\n" },
+        { "CrLfLineEndingsStay", "[TPagesDlg]\r\nMaskEdit3_Text=4000\r\n[TfrmOther]\r\nKeep=1",
+            "[TPagesDlg]\r\nMaskEdit3_Text=4000\r\nMaskEdit2_Text=localhost\r\n"
+            "NormPos=10,20,650,405\r\n[TfrmOther]\r\nKeep=1" },
+        { "UserSectionsAroundStay",
+            "[MyNotes]\nline one=1\n[TPagesDlg]\nNormPos=0,0,1,1\n[MyOtherNotes]\nx=y\n",
+            "[MyNotes]\nline one=1\n[TPagesDlg]\nNormPos=10,20,650,405\n"
+            "MaskEdit2_Text=localhost\n[MyOtherNotes]\nx=y\n" },
+        { "NamesMatchInAnyCaseAfterAByteOrderMark", "\xEF\xBB\xBF[tpagesdlg]\nmaskedit2_text=old\n",
+            "\xEF\xBB\xBF[tpagesdlg]\nmaskedit2_text=localhost\nNormPos=10,20,650,405\n" },
+        { "BinaryBytesAreLeftUnchanged", binaryBytes(), binaryBytes(), false },
+    };
+}
+
+std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+class IniFileLinesTest : public IniFileTest, public testing::WithParamInterface<LinesCase>
+{
+};
+
+} // namespace
+
+TEST_P(IniFileLinesTest, SavingChangesOnlyTheLinesOfItsKeys)
+{
+    const LinesCase &row = GetParam();
+    std::string path = (folder / "k.INI").string();
+    if (row.before)
+        write(path, *row.before);
+    const std::vector<std::pair<std::string, std::string>> written
+        = { { "MaskEdit2_Text", "localhost" }, { "NormPos", "10,20,650,405" } };
+
+    IniFile file(path);
+    for (const auto &[key, value] : written)
+        file.setValue("TPagesDlg", key, value);
+    if (row.readable) {
+        file.save();
+        IniFile reread(path);
+        for (const auto &[key, value] : written)
+            EXPECT_EQ(reread.value("TPagesDlg", key), value) << key;
+    } else {
+        try {
+            file.save();
+            ADD_FAILURE() << "saved over a file it cannot read";
+        } catch (const FileError &error) {
+            EXPECT_EQ(error.message(),
+                "Cannot read the settings file " + path + "; it was left unchanged.");
+        }
+    }
+    EXPECT_EQ(linesOf(read(path)), linesOf(row.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFileLinesTest, testing::ValuesIn(linesCases()), rowName);
