@@ -2,6 +2,7 @@
 
 #include "designer/common/StepAsideForModals.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -24,6 +25,59 @@ const QPixmap &animationStrip()
     return strip;
 }
 
+bool isUserInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    case QEvent::Close:
+        return event->spontaneous(); // the window manager's close button
+    default:
+        return false;
+    }
+}
+
+// Watches every object of the application and drops user input while no modal window is
+// open; with one open, Qt itself keeps the input to the box.
+class InputDropper : public QObject
+{
+public:
+    explicit InputDropper(QObject *parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputDropper() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!isUserInput(event) || QApplication::activeModalWidget())
+            return false;
+        // A close refused; any other input taken, so nothing passes it on to a parent.
+        event->setAccepted(event->type() != QEvent::Close);
+        return true;
+    }
+};
+
 } // namespace
 
 QPointer<TfrmAnimateLoad> &frmAnimateLoad()
@@ -43,7 +97,19 @@ TfrmAnimateLoad::TfrmAnimateLoad(QWidget *owner)
     // Always on top, it would cover the boxes shown while it is up (a failed exchange's
     // "DEBUG" box) and take their clicks.
     new StepAsideForModals(this, [this] { show(); }); // owned by this window
+    m_inputDropper = new InputDropper(this);
     frmAnimateLoad() = this;
+}
+
+// Input stops being dropped before the window's children go.
+TfrmAnimateLoad::~TfrmAnimateLoad()
+{
+    delete m_inputDropper;
+}
+
+void TfrmAnimateLoad::dropPendingInput()
+{
+    QCoreApplication::processEvents();
 }
 
 void TfrmAnimateLoad::createPanel()

@@ -4,8 +4,12 @@
 // label ("Loading data from host..." until its user sets another text), centred on its
 // owner when shown and widened then as far as its text needs at the desktop's font. Its user
 // creates it, shows it without waiting and destroys it when the work is done. While a modal
-// window (a message box) is open it steps aside. The animation moves only while the event
-// loop runs: during a blocking exchange it advances at the message client's pump points.
+// window (a message box) is open it steps aside. The animation moves only while events run:
+// during a blocking exchange, at the message client's pump points and, with the socket's
+// waits kept drawn (DrawnWhileWaiting), all through the waits.
+// While it exists the program is busy: user input to its windows (clicks, keys, the wheel,
+// shortcuts, a window's close button) is dropped, not handled later; a modal box shown
+// meanwhile (a failed exchange's "DEBUG" box) gets its input as usual.
 
 #include <QDialog>
 #include <QPointer>
@@ -20,6 +24,13 @@ class TfrmAnimateLoad : public QDialog
 
 public:
     explicit TfrmAnimateLoad(QWidget *owner);
+    ~TfrmAnimateLoad() override;
+
+    // Runs pending window messages once, so input made while the exchange blocked (still
+    // queued by the window system) reaches this window's filter and is dropped, rather than
+    // handled once the window is gone: a second press of the command that started the work
+    // would start it again.
+    void dropPendingInput();
 
     // The animation's current frame, 0 to FrameCount - 1.
     int frame() const { return m_frame; }
@@ -41,6 +52,7 @@ private:
     void centreOnOwner();
 
     QTimer *m_timer = nullptr;
+    QObject *m_inputDropper = nullptr; // owned by this window
     int m_frame = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "designer/common/DesignerMessages.h"
 #include "designer/common/DesignerRequest.h"
 #include "designer/common/DesignerSettings.h"
+#include "designer/common/DrawnWhileWaiting.h"
 #include "platform/qt/DialogRunner.h"
 #include "designer/common/TfrmAnimateLoad.h"
 #include "model/OBJConnectableObject.h"
@@ -333,11 +334,13 @@ void TfrmCommandScriptViewer::btnSendToHostClick()
     m_registering = true;
     QPointer<TfrmAnimateLoad> busy = new TfrmAnimateLoad(this); // owned by this viewer
     busy->Label1->setText(QStringLiteral("Registering Business Process..."));
-    busy->show();
+    DrawnWhileWaiting::showOnScreen(*busy);
     pumpWindowMessages();
 
     std::string failure;
     bool registered = registerScript(socket, fileName, data, failure);
+    if (busy)
+        busy->dropPendingInput();
     delete busy.data();
     if (self)
         m_registering = false;
@@ -353,8 +356,9 @@ void TfrmCommandScriptViewer::btnSendToHostClick()
 }
 
 // Open, send, empty, receive, close. Only locals are touched: window messages run between
-// the steps and may close this viewer. A reply marked "-1" is a failure with the server's
-// own text; a reply without a status (none is asked for) is a success.
+// the steps and may close this viewer. The busy window stays drawn and turning through the
+// socket's waits. A reply marked "-1" is a failure with the server's own text; a reply
+// without a status (none is asked for) is a success.
 bool TfrmCommandScriptViewer::registerScript(ClientSocket &socket, const std::string &fileName,
     const std::string &data, std::string &failure)
 {
@@ -362,6 +366,7 @@ bool TfrmCommandScriptViewer::registerScript(ClientSocket &socket, const std::st
     message["sysFileName"] = fileName;
     message["sysData"] = data;
     message["sysInstall"] = "True";
+    DrawnWhileWaiting drawn(socket);
     try {
         SocketObj client(&socket, pumpWindowMessages);
         client.open();

@@ -1,26 +1,22 @@
 #include "designer/shell/TfrmAbout.h"
 
+#include "designer/common/DrawnWhileWaiting.h"
 #include "designer/common/StepAsideForModals.h"
 #include "platform/qt/DialogRunner.h"
 #include "platform/qt/JpegLoader.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
-#include <QThread>
 #include <QToolButton>
-#include <QWindow>
 
 namespace
 {
 
 constexpr int ClientWidth = 441;
 constexpr int ClientHeight = 154;
-constexpr int ExposeWaitMs = 2000;
 
 } // namespace
 
@@ -47,21 +43,12 @@ void TfrmAbout::showAsSplash()
     showPainted();
 }
 
-// Under a window manager the window is mapped a while after show(), and what is painted
-// before that is lost; the exchanges that follow the splash block the event loop for
-// seconds. So wait (briefly) until the window is on screen, then paint it at once.
+// The exchanges that follow the splash block the event loop for seconds: it is on screen
+// and painted before they start.
 void TfrmAbout::showPainted()
 {
     centreOnScreen();
-    show();
-    raise();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < ExposeWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    repaint();
+    DrawnWhileWaiting::showOnScreen(*this);
 }
 
 int TfrmAbout::showAsAboutBox()

@@ -4,6 +4,7 @@
 #include "designer/script/CodeEditorOptionsDialog.h"
 #include "designer/common/DesignerMessages.h"
 #include "designer/common/DesignerSettings.h"
+#include "designer/common/DrawnWhileWaiting.h"
 #include "designer/common/ShellServices.h"
 #include "designer/shell/TfrmAbout.h"
 #include "designer/shell/TfrmDesignerOptions.h"
@@ -299,6 +300,9 @@ void TfrmMain::FormCreate()
     auto splash = std::make_unique<TfrmAbout>(this);
     splash->showAsSplash();
     pumpWindowMessages();
+    // The splash, and the main window when the catalogue is loaded again, stay drawn while
+    // the exchanges wait; input waits for the exchanges' pump points.
+    DrawnWhileWaiting drawn(*m_socket);
     SocketObj client(m_socket.get(), pumpWindowMessages);
     pumpWindowMessages();
     if (!probeServer(client)) {

@@ -4,10 +4,17 @@
 
 #include "tests/support/RowName.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +103,84 @@ TEST(BusyWindowTest, GlobalForgetsAWindowThatIsGone)
         EXPECT_EQ(frmAnimateLoad(), &busy);
     }
     EXPECT_TRUE(frmAnimateLoad().isNull());
+}
+
+// While the busy window exists the program is busy: clicks, keys and shortcuts aimed at its
+// other windows do nothing, a modal box shown meanwhile still takes its keys, and once the
+// busy window is gone everything answers again.
+class BusyWindowInputTest : public testing::Test
+{
+protected:
+    BusyWindowInputTest()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(button);
+        layout->addWidget(edit);
+        shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+        shortcut->setShortcutContext(Qt::ApplicationShortcut);
+        window.addAction(shortcut);
+        window.show();
+        QObject::connect(button, &QPushButton::clicked, &window, [this] { ++clicks; });
+        QObject::connect(shortcut, &QAction::triggered, &window, [this] { ++shortcuts; });
+    }
+
+    void useEverything(const QString &text)
+    {
+        window.activateWindow(); // a shortcut needs an active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(button, Qt::LeftButton);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+    }
+
+    QWidget window;
+    QPushButton *button = new QPushButton(QStringLiteral("Register"), &window);
+    QLineEdit *edit = new QLineEdit(&window);
+    QAction *shortcut = new QAction(&window);
+    int clicks = 0;
+    int shortcuts = 0;
+};
+
+TEST_F(BusyWindowInputTest, InputIsDroppedWhileItExistsAndAnsweredAfter)
+{
+    {
+        TfrmAnimateLoad busy(&window);
+        busy.show();
+        useEverything(QStringLiteral("ab"));
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(edit->text().toStdString(), "");
+        EXPECT_EQ(shortcuts, 0);
+    }
+    useEverything(QStringLiteral("cd"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit->text().toStdString(), "cd");
+    EXPECT_EQ(shortcuts, 1);
+}
+
+TEST_F(BusyWindowInputTest, ModalBoxShownMeanwhileTakesItsKeys)
+{
+    TfrmAnimateLoad busy(&window);
+    busy.show();
+    QDialog box(&window);
+    auto *answer = new QLineEdit(&box);
+    box.setModal(true);
+    box.show();
+    answer->setFocus();
+
+    QTest::keyClicks(answer, QStringLiteral("ok"));
+
+    EXPECT_EQ(answer->text().toStdString(), "ok");
+}
+
+TEST_F(BusyWindowInputTest, WindowManagersCloseIsRefused)
+{
+    TfrmAnimateLoad busy(&window);
+    busy.show();
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close); // as the window system sends it
+
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+
+    EXPECT_TRUE(window.isVisible());
 }

@@ -11,6 +11,7 @@
 #include "platform/TStringList.h"
 #include "tests/designer/DesignerFixture.h"
 #include "tests/designer/MessageRecorder.h"
+#include "tests/designer/Screenshots.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/qt/BoxClosedByEnter.h"
@@ -23,11 +24,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolBar>
+
+#include <map>
+#include <set>
+#include <utility>
 
 namespace
 {
@@ -329,6 +336,92 @@ TEST_F(CommandScriptViewerTest, RegistrationSendsTheScriptUnderTheTransactionNam
             { "sysInstall", "True" } }));
     EXPECT_EQ(busyText, QStringLiteral("Registering Business Process..."));
     EXPECT_TRUE(frmAnimateLoad().isNull());
+    EXPECT_EQ(prompts->boxes(),
+        (std::vector<PromptRecord> { { "Registration Successful",
+            "The Business Process Model has been registered with the server." } }));
+}
+
+// What the screen held of the busy window at one moment of a registration's wait, beside
+// the window painted afresh at that moment.
+struct BusyShot {
+    int frame;
+    QImage onScreen;
+    QImage painted;
+};
+
+class SlowRegistrationTest : public CommandScriptViewerTest
+{
+protected:
+    // Registers through the tool button against a server that answers after a pause of
+    // many animation frames, running during(busy window) every 40 ms of the wait.
+    void registerSlowly(std::function<void(TfrmAnimateLoad &)> during)
+    {
+        server.script(ScriptedReply::message({}).after(std::chrono::milliseconds(700)));
+        QTimer meanwhile;
+        meanwhile.setInterval(40);
+        QObject::connect(&meanwhile, &QTimer::timeout, viewer, [&] {
+            if (frmAnimateLoad() && frmAnimateLoad()->isVisible())
+                during(*frmAnimateLoad());
+        });
+        meanwhile.start();
+        viewer->ToolButton1->trigger();
+    }
+
+    TfrmCommandScriptViewer *viewer = openViewer(*order);
+};
+
+TEST_F(SlowRegistrationTest, BusyWindowIsOnScreenAndTurnsAllThroughTheWait)
+{
+    std::vector<BusyShot> shots;
+    registerSlowly([&](TfrmAnimateLoad &busy) {
+        // The platform's copy of the window is what reached the screen; grab() paints anew.
+        QImage screen = busy.screen()->grabWindow(busy.winId()).toImage();
+        shots.push_back({ busy.frame(), screen.convertToFormat(QImage::Format_RGB32),
+            busy.grab().toImage().convertToFormat(QImage::Format_RGB32) });
+    });
+
+    // Each picture on screen is the window as painted at one of the frames seen, and the
+    // animation went through more than one of them on screen while the exchange waited.
+    std::map<int, QImage> paintedFrames;
+    for (const BusyShot &shot : shots)
+        paintedFrames[shot.frame] = shot.painted;
+    std::set<int> framesOnScreen;
+    for (const BusyShot &shot : shots)
+        for (const auto &[frame, painted] : paintedFrames)
+            if (shot.onScreen == painted)
+                framesOnScreen.insert(frame);
+    EXPECT_GT(framesOnScreen.size(), 1u) << shots.size() << " shots";
+    ASSERT_FALSE(shots.empty());
+    for (const BusyShot &shot : shots)
+        EXPECT_TRUE(std::any_of(paintedFrames.begin(), paintedFrames.end(),
+            [&](const auto &frame) { return frame.second == shot.onScreen; }))
+            << "frame " << shot.frame << " is not what the screen held";
+    // The painted window shows its text, not an empty panel.
+    const QImage &painted = shots.front().painted;
+    EXPECT_GT(countPixels(painted, QRect(60, 3, painted.width() - 66, painted.height() - 6),
+                  [](QRgb pixel) { return qGray(pixel) < 64; }),
+        50);
+    keepScreenshot(QPixmap::fromImage(shots.back().onScreen), "busy-window-waiting.png");
+    ASSERT_EQ(server.messages().size(), 1u);
+}
+
+TEST_F(SlowRegistrationTest, InputMadeWhileItWaitsDoesNothing)
+{
+    putCaret(*viewer, FieldALine,
+        viewer->DCMemo1->document()->findBlockByNumber(FieldALine).text().size());
+    const std::string script = viewer->DCMemo1->toPlainText().toStdString();
+    bool pressed = false;
+    registerSlowly([&](TfrmAnimateLoad &) {
+        if (std::exchange(pressed, true))
+            return;
+        QTest::mouseClick(viewer->ToolBar1->widgetForAction(viewer->ToolButton1), Qt::LeftButton);
+        QTest::keyClicks(viewer->DCMemo1, QStringLiteral("9"));
+    });
+
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ(viewer->DCMemo1->toPlainText().toStdString(), script);
+    EXPECT_EQ(field("BO.A").getValue(), "7");
     EXPECT_EQ(prompts->boxes(),
         (std::vector<PromptRecord> { { "Registration Successful",
             "The Business Process Model has been registered with the server." } }));
