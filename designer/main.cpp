@@ -2,12 +2,19 @@
 
 #include "designer/shell/DesignerApplication.h"
 #include "designer/shell/UIMain.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/SlotGuard.h"
 
 #include <QApplication>
 
+#include <iostream>
+
 int main(int argc, char **argv)
 {
+    if (!displayNamed(argc, argv)) {
+        std::cerr << noDisplayMessage("Orvanel") << "\n";
+        return 1;
+    }
     QApplication application(argc, argv);
     setUpDesignerApplication(application);
     guardSlot([&] {

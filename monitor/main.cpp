@@ -6,15 +6,21 @@
 #include "monitor/console/SpinGlobe.h"
 #include "platform/LibraryError.h"
 #include "platform/qt/ApplicationTitle.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/ExceptionDisplay.h"
 #include "platform/qt/QtPrompter.h"
 
 #include <QApplication>
 
+#include <iostream>
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    if (!displayNamed(argc, argv)) {
+        std::cerr << noDisplayMessage("Kestrow") << "\n";
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrow"));
     setApplicationTitle(QStringLiteral("Zarnith Kestrow"));
