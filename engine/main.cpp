@@ -69,7 +69,7 @@ ended by a 00 byte, then 04 00. Every reply holds "sysResultStatus" ("0", or "-1
   StandIn Add Failed Trans  adds a failed transaction ("FailedTrans", "TransModel", ...)
 
 Example, from bash, with --control 127.0.0.1:4001:
-  send() { exec 3<>/dev/tcp/127.0.0.1/4001; printf '%s\0' "$@" $'\4' >&3; tr '\0\4' '\n\n' <&3; exec 3<&-; }
+  send() { exec 3<>/dev/tcp/127.0.0.1/4001; printf '%s\0' "$@" $'\4' >&3; sed -z 's/\r/\\r/g; s/\n/\\n/g' <&3 | tr '\0\4' '\n\n'; exec 3<&-; }
   send sysRequest 'StandIn Journal'
   send sysRequest 'StandIn Fault' sysTarget 'List Servlet Types' sysFault slow sysDelayMs 4000)";
 
@@ -126,14 +126,22 @@ int serve(const CommandLine &line, EngineHost &host)
     return 0;
 }
 
+// The start-up lines are what scripts wait for: their form stays as --help gives it.
+constexpr const char *EngineHelp = R"(Stand-in for the transaction engine's server.
+Without --listen it serves 127.0.0.1:3491 (for Orvanel) and 127.0.0.1:4000 (for Kestrow), one
+shared state, and opens no control port. Once it serves, it prints each port it listens on,
+one per line, for scripts to read: the public ports in the order given, then the control
+port. SIGINT or SIGTERM ends it.
+)";
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    CLI::App app { "Stand-in for the transaction engine's server" };
+    CLI::App app { EngineHelp };
     CommandLine line;
-    app.add_option(
-        "--listen", line.listen, "HOST:PORT to serve (repeatable; port 0 picks a free port)");
+    app.add_option("--listen", line.listen,
+        "HOST:PORT to serve (repeatable; port 0 picks a free port; default 3491 and 4000)");
     app.add_option("--control", line.control, "HOST:PORT of the control port (off unless given)");
     app.add_option("--seed", line.seed, "seed name (default, empty, edge) or JSON file");
     app.add_option(
