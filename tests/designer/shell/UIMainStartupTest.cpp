@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -277,6 +278,43 @@ TEST_F(StartupTest, SetupCommsAndExitWaitWhileTheCatalogueLoads)
         transformerCatalogue(), (std::map<std::string, EntryContent> { { "h2:Calc", calcEntry } }));
     EXPECT_TRUE(window->aSetupComms->isEnabled());
     EXPECT_TRUE(window->Exit1->isEnabled());
+}
+
+// While a slow list reply is awaited the splash stays on screen as painted, and the window
+// system's work goes on: a timer keeps firing all through the wait.
+TEST_F(StartupTest, SplashStaysDrawnWhileTheListWaits)
+{
+    server.script(ScriptedReply::message(mailAndCalcList()).after(std::chrono::milliseconds(700)));
+    server.script(mailSpec());
+    server.script(calcSpec());
+    pointSettingsAt("ClientSocket1_Host", "127.0.0.1", server.port());
+    auto window = makeMainWindow();
+    struct SplashShot {
+        QImage onScreen;
+        QImage painted;
+    };
+    std::vector<SplashShot> shots;
+    QTimer camera;
+    camera.setInterval(40);
+    QObject::connect(&camera, &QTimer::timeout, window.get(), [&] {
+        auto *splash = window->findChild<TfrmAbout *>();
+        if (!splash || !splash->isVisible() || !ConnectorCollection()->empty())
+            return;
+        QImage screen = splash->screen()->grabWindow(splash->winId()).toImage();
+        shots.push_back({ screen.convertToFormat(QImage::Format_RGB32),
+            splash->grab().toImage().convertToFormat(QImage::Format_RGB32) });
+    });
+    camera.start();
+
+    window->FormCreate();
+
+    // 700 ms of 40 ms turns; without the waits kept drawn only the pump points after the
+    // reply would run the timer.
+    EXPECT_GT(shots.size(), 3u);
+    for (const SplashShot &shot : shots)
+        EXPECT_TRUE(shot.onScreen == shot.painted);
+    EXPECT_EQ(
+        connectorCatalogue(), (std::map<std::string, EntryContent> { { "h1:Mail", mailEntry } }));
 }
 
 TEST_F(StartupTest, FailureAfterTheProbeIsShownAndLeavesTheCatalogueAsFarAsBuilt)
