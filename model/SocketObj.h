@@ -9,6 +9,8 @@
 // Both programs use this class. The designer passes a pump that lets pending window
 // messages run at fixed points of an exchange (after each entry copied for sending, after
 // each write, after each string read and after each pair stored); the monitor passes none.
+// The pump never runs inside a wait of the socket: what runs there is the socket's own wait
+// hook, if its owner set one (the designer's windows are drawn that way while it blocks).
 //
 // receive() always returns in finite time:
 //  - no byte within the socket's data wait: nothing is stored, no error;
