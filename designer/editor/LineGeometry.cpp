@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 QPoint connectPoint(const QRect &control, TqevConnectPoint point)
 {
@@ -218,6 +219,17 @@ std::vector<DashMark> dashSegments(TqevLineStyle style, QPoint s, QPoint e, int 
     for (int k = 0; k <= length - pattern.reach * w; k += pattern.period * w)
         addMarks(marks, style, k, w, at);
     return marks;
+}
+
+std::vector<DashMark> strokeMarks(const LineShape &shape)
+{
+    QPoint from = shape.begin;
+    QPoint to = shape.end;
+    bool directed = shape.arrows.beginStyle != TqevArrowStyle::asNoArrow
+        || shape.arrows.endStyle != TqevArrowStyle::asNoArrow;
+    if (!directed && std::pair(to.x(), to.y()) < std::pair(from.x(), from.y()))
+        std::swap(from, to);
+    return dashSegments(shape.style, from, to, shape.lineWidth);
 }
 
 int arrowAngle(QPoint tip, QPoint other)

@@ -122,6 +122,12 @@ struct LineShape {
     QSize caption;
 };
 
+// What the stroke of shape draws. A line without arrow heads has no direction: its dashes are
+// laid from its left end (the upper one when it stands upright), so the same line drawn from
+// either end paints the same pixels. The two lines of an attachment, which lie on top of each
+// other, then show as one.
+std::vector<DashMark> strokeMarks(const LineShape &shape);
+
 // Whether a line takes the mouse at point: on what it draws (stroke, arrow heads, caption) or
 // within tolerance pixels of it; a dotted stroke counts whole, a line that draws nothing takes
 // nothing.

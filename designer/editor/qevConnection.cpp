@@ -408,7 +408,7 @@ void TqevConnector::paintEvent(QPaintEvent *)
     }
     painter.setPen(pen);
     painter.setBrush(m_lineColor);
-    for (const DashMark &mark : dashSegments(m_lineStyle, begin, end, m_lineWidth)) {
+    for (const DashMark &mark : strokeMarks(drawn)) {
         if (mark.square)
             painter.fillRect(QRect(mark.from, mark.to), m_lineColor);
         else

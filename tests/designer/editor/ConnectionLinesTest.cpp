@@ -4,6 +4,7 @@
 #include "designer/shell/TransactionFile.h"
 #include "model/OBJConnection.h"
 #include "model/Objbusinessobjectfield.h"
+#include "tests/designer/Screenshots.h"
 #include "tests/designer/editor/CanvasFixture.h"
 #include "tests/support/RowName.h"
 
@@ -272,6 +273,66 @@ TEST_F(LinesTest, MovingAPanelMovesItsLine)
     EXPECT_EQ(line->P1(), QPoint(150, 52));
     EXPECT_EQ(line->P2(), QPoint(300, 200));
 }
+
+// An attachment drawn with the mouse, then drawn again from the model (where it gets a line
+// from each end) and opened again from a file: a user sees the same dotted line each time.
+struct AttachmentCase {
+    const char *name;
+    TfrmObjectToolbar::Tool attached;
+    bool dragFromObject;
+};
+
+class AttachmentLook : public LinesTest, public testing::WithParamInterface<AttachmentCase>
+{
+protected:
+    QImage canvasPicture() const
+    {
+        QCoreApplication::processEvents();
+        return canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_P(AttachmentLook, IsOneDottedLineDrawnRedrawnAndReopened)
+{
+    // Far enough apart, and aslant, that the dots laid from either end fall apart.
+    NodePanel *object = nullptr;
+    NodePanel *attached = nullptr;
+    ASSERT_TRUE(twoNodes(object, attached, TfrmObjectToolbar::BusinessObject, GetParam().attached,
+        { 10, 10 }, { 403, 151 }));
+    if (GetParam().dragFromObject)
+        link(object, attached);
+    else
+        link(attached, object);
+    ASSERT_EQ(editor.connectorLines().size(), 1u);
+    TqevConnector *line = editor.connectorLines().front();
+    ASSERT_EQ(line->LineStyle(), TqevLineStyle::lsSquareDot);
+    QRect lineArea = line->geometry();
+    QImage drawn = canvasPicture();
+    keepScreenshot(QPixmap::fromImage(drawn), "attachment-drawn.png");
+
+    editor.rebuildConnections();
+    ASSERT_EQ(editor.connectorLines().size(), 2u);
+    QImage redrawn = canvasPicture();
+    std::string path = filePath("attached.tra");
+    writeTransactionFile(transaction(), path);
+    open(readTransactionFile(path));
+    ASSERT_EQ(editor.connectorLines().size(), 2u);
+    QImage reopened = canvasPicture();
+    keepScreenshot(QPixmap::fromImage(reopened), "attachment-reopened.png");
+
+    int silver = countPixels(drawn, lineArea, [](QRgb pixel) { return pixel == Silver.rgb(); });
+    EXPECT_GT(silver, 0) << "no dots drawn";
+    EXPECT_EQ(differingPixels(redrawn.copy(lineArea), drawn.copy(lineArea)), 0);
+    EXPECT_EQ(differingPixels(reopened.copy(lineArea), drawn.copy(lineArea)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, AttachmentLook,
+    testing::Values(
+        AttachmentCase { "ConditionalDraggedToTheObject", TfrmObjectToolbar::Conditional, false },
+        AttachmentCase { "ObjectDraggedToTheConditional", TfrmObjectToolbar::Conditional, true },
+        AttachmentCase { "NoteDraggedToTheObject", TfrmObjectToolbar::Text, false },
+        AttachmentCase { "ObjectDraggedToTheNote", TfrmObjectToolbar::Text, true }),
+    rowName);
 
 struct RecolorCase {
     const char *name;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 #include <string>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QPoint &point, std::ostream *out)
@@ -164,6 +165,20 @@ TEST(DashSegments, DiagonalStepsRoundHalvesToEven)
     std::vector<DashMark> dots = dashSegments(TqevLineStyle::lsRoundDot, { 0, 0 }, { 8, 4 }, 1);
     ASSERT_EQ(dots.size(), 4u);
     EXPECT_EQ(dots[1], (DashMark { false, { 2, 1 }, { 3, 2 } }));
+}
+
+TEST(StrokeMarks, LineWithoutArrowsDrawsTheSameFromEitherEnd)
+{
+    LineShape there { { 3, 40 }, { 100, 7 }, TqevLineStyle::lsSquareDot, 2, {}, {} };
+    LineShape back = there;
+    std::swap(back.begin, back.end);
+    EXPECT_EQ(strokeMarks(back), strokeMarks(there));
+    EXPECT_EQ(strokeMarks(there).front(), (DashMark { true, { 3, 40 }, { 5, 42 } }));
+
+    LineShape arrowed = back;
+    arrowed.arrows.endStyle = TqevArrowStyle::asArrow;
+    EXPECT_EQ(strokeMarks(arrowed).front(), (DashMark { true, { 100, 7 }, { 102, 9 } }))
+        << "an arrow gives the line its direction: its dashes start at its begin";
 }
 
 TEST(ArrowHeads, AngleFollowsTheScreensDownwardY)
