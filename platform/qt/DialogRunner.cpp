@@ -1,5 +1,7 @@
 #include "platform/qt/DialogRunner.h"
 
+#include "platform/qt/KeyboardHome.h"
+
 #include <QDialog>
 
 namespace
@@ -17,6 +19,7 @@ int runDialog(QDialog &dialog)
 {
     if (const DialogRunner &runner = installedRunner())
         return runner(dialog);
+    KeyboardHome home;
     return dialog.exec();
 }
 

@@ -10,7 +10,8 @@ class QDialog;
 
 using DialogRunner = std::function<int(QDialog &dialog)>;
 
-// Shows dialog modally and returns its result (QDialog::Accepted or Rejected).
+// Shows dialog modally and returns its result (QDialog::Accepted or Rejected). Once it has
+// closed, the keyboard is back where it was when it opened.
 int runDialog(QDialog &dialog);
 
 // Installs a runner (an empty one puts back exec) and returns the one it replaces.

@@ -3,6 +3,7 @@
 #include "platform/qt/ApplicationTitle.h"
 #include "platform/qt/CaptionRoom.h"
 #include "platform/qt/FileNameBytes.h"
+#include "platform/qt/KeyboardHome.h"
 #include "platform/qt/Latin1Text.h"
 
 #include <QApplication>
@@ -117,14 +118,25 @@ bool folderExists(const QString &fileName)
     return QFileInfo(fileName).absoluteDir().exists();
 }
 
+void warnFolderMissing(const QString &caption, const QString &chosen)
+{
+    KeyboardHome home;
+    QMessageBox warning(QMessageBox::Warning, caption,
+        QFileInfo(chosen).absolutePath()
+            + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."),
+        QMessageBox::Ok, home.window());
+    keepAboveStayOnTopWindows(warning);
+    warning.exec();
+}
+
 // A save dialog never asks whether to replace a file: the class library's dialog does not
 // unless told to, and no dialog of the programs tells it.
 std::optional<std::string> runFileDialog(
     const FileDialogRequest &request, QFileDialog::AcceptMode mode)
 {
-    QWidget *parent = QApplication::activeWindow();
-    QFileDialog dialog(parent, toQString(request.caption), fileNameFromBytes(request.initialPath),
-        toQString(request.filter));
+    KeyboardHome home;
+    QFileDialog dialog(home.window(), toQString(request.caption),
+        fileNameFromBytes(request.initialPath), toQString(request.filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -136,12 +148,7 @@ std::optional<std::string> runFileDialog(
         QString chosen = dialog.selectedFiles().constFirst();
         if (!request.pathMustExist || folderExists(chosen))
             return fileNameToBytes(chosen);
-        QMessageBox warning(QMessageBox::Warning, dialog.windowTitle(),
-            QFileInfo(chosen).absolutePath()
-                + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."),
-            QMessageBox::Ok, parent);
-        keepAboveStayOnTopWindows(warning);
-        warning.exec();
+        warnFolderMissing(dialog.windowTitle(), chosen);
     }
 }
 
@@ -151,8 +158,9 @@ PromptAnswer QtPrompter::messageBox(const std::string &text, const std::string &
     PromptButtons buttons, PromptIcon icon, std::optional<PromptAnswer> defaultButton)
 {
     QString title = caption.empty() ? applicationTitle() : toQString(caption);
-    QMessageBox box(messageIcon(icon), title, toQString(text), standardButtons(buttons),
-        QApplication::activeWindow());
+    KeyboardHome home;
+    QMessageBox box(
+        messageIcon(icon), title, toQString(text), standardButtons(buttons), home.window());
     reserveCaptionWidth(box);
     keepAboveStayOnTopWindows(box);
     if (defaultButton)

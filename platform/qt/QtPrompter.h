@@ -2,7 +2,8 @@
 
 // The prompter the programs install at start-up: message boxes are QMessageBox with the
 // requested buttons and icon, file names come from QFileDialog. Each call is modal over
-// the active window and returns when the person has answered.
+// the active window and returns when the person has answered, with the keyboard back in the
+// window and control that had it when the box opened.
 // Tests never install this one; they answer through the recording prompter instead.
 
 #include "platform/Prompter.h"
