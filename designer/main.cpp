@@ -15,7 +15,9 @@ int main(int argc, char **argv)
         std::cerr << noDisplayMessage("Orvanel") << "\n";
         return 1;
     }
+    UnreachableDisplayReport unreachable("Orvanel");
     QApplication application(argc, argv);
+    unreachable.displayOpened();
     setUpDesignerApplication(application);
     guardSlot([&] {
         TfrmMain frmMain;

@@ -21,7 +21,9 @@ int main(int argc, char **argv)
         std::cerr << noDisplayMessage("Kestrow") << "\n";
         return 1;
     }
+    UnreachableDisplayReport unreachable("Kestrow");
     QApplication application(argc, argv);
+    unreachable.displayOpened();
     QApplication::setApplicationName(QStringLiteral("kestrow"));
     setApplicationTitle(QStringLiteral("Zarnith Kestrow"));
     // The splash ends the program itself, after the console's lock is released.

@@ -12,3 +12,25 @@ bool displayNamed(int argc, char **argv);
 
 // The one line a window program prints when it is started without a display.
 std::string noDisplayMessage(const std::string &programName);
+
+// The one line a window program prints when the display it names cannot be reached.
+std::string unreachableDisplayMessage(const std::string &programName);
+
+// Made just before the program makes its QApplication. A display that is named but cannot be
+// reached (DISPLAY=:9 with no server there, a closed ssh -X tunnel) makes Qt end the program
+// with a core dump after several lines of advice about plugins; while this lives, the
+// program says so in one line and exits with status 1 instead. What Qt says about its
+// platform plugin meanwhile is held back, and passed on only if the display opens.
+class UnreachableDisplayReport
+{
+public:
+    explicit UnreachableDisplayReport(std::string programName);
+    ~UnreachableDisplayReport() { displayOpened(); }
+    // The application is made: Qt's messages go their usual way again.
+    void displayOpened();
+    UnreachableDisplayReport(const UnreachableDisplayReport &) = delete;
+    UnreachableDisplayReport &operator=(const UnreachableDisplayReport &) = delete;
+
+private:
+    bool m_watching = true;
+};
