@@ -22,6 +22,9 @@ StepAsideForModals::StepAsideForModals(QWidget *window, std::function<void()> re
     , m_window(window)
     , m_reappear(std::move(reappear))
 {
+    // A passing window: the keyboard stays with the window the person works in, so that a box
+    // shown meanwhile gives it back there.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     qApp->installEventFilter(this);
 }
 

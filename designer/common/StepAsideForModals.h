@@ -4,7 +4,8 @@
 // windows: while a message box or modal dialog is open the window is hidden, so the box is
 // never covered by it and takes the mouse; once the last modal window has closed, the window
 // shows itself again. It is a child of the window it moves aside and watches every window of
-// the application while it lives. It brings back only a window it hid itself.
+// the application while it lives. It brings back only a window it hid itself. The window never
+// takes the keyboard when it shows.
 
 #include <QObject>
 

@@ -28,6 +28,15 @@ TfrmObjectInspector *OpenInspectors::inspectorOf(const TPersistentEx *object) co
 TfrmObjectInspector *OpenInspectors::showInspector(
     TPersistentEx &object, const QWidget *panel, const QColor &gridColor)
 {
+    TfrmObjectInspector *inspector = bringInspector(object, panel, gridColor);
+    if (inspector)
+        inspector->activateWindow();
+    return inspector;
+}
+
+TfrmObjectInspector *OpenInspectors::bringInspector(
+    TPersistentEx &object, const QWidget *panel, const QColor &gridColor)
+{
     if (TfrmObjectInspector *open = inspectorOf(&object)) {
         open->show();
         open->raise();
@@ -89,8 +98,9 @@ bool OpenInspectors::businessObjectDragOver(TBusinessObject &businessObject, con
         && !std::holds_alternative<TServletMethodDragObject>(drag))
         return false;
     const QScopedValueRollback<bool> busy(m_dropBusy, true);
+    // The keyboard stays where it is: the mouse is busy with the drag.
     if (!inspectorOf(&businessObject))
-        showInspector(businessObject, panel, panelColor);
+        bringInspector(businessObject, panel, panelColor);
     // Lets the new inspector draw while the drag goes on.
     QCoreApplication::processEvents();
     return false;

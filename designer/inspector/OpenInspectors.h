@@ -28,8 +28,8 @@ public:
 
     OpenInspectors(QWidget *owner, ServicesFactory services);
 
-    // The inspector of object, shown and brought to the front; a new one is built, coloured
-    // and, when a panel is given (a node's), placed beside that panel.
+    // The inspector of object, shown and brought to the front with the keyboard in it; a new
+    // one is built, coloured and, when a panel is given (a node's), placed beside that panel.
     TfrmObjectInspector *showInspector(
         TPersistentEx &object, const QWidget *panel, const QColor &gridColor);
     // The open inspector of object, or null.
@@ -58,6 +58,10 @@ private:
         QPointer<TfrmObjectInspector> inspector;
         const TPersistentEx *object;
     };
+
+    // showInspector without taking the keyboard.
+    TfrmObjectInspector *bringInspector(
+        TPersistentEx &object, const QWidget *panel, const QColor &gridColor);
 
     QWidget *m_owner; // not owned
     ServicesFactory m_services;

@@ -119,6 +119,8 @@ TfrmObjectInspector::TfrmObjectInspector(
     connectGridEvents();
     auto *node = dynamic_cast<TConnectableObject *>(object);
     showCaption(node ? node->getServletDisplayName() : std::string());
+    // The keyboard starts in the rows, not on the page tabs.
+    rmInspector1->setFocus();
 }
 
 // The grid goes after this window's own part is gone: while QWidget frees the children, an
