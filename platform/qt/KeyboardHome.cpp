@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QWindow>
 
 namespace
 {
@@ -22,6 +23,21 @@ PendingReturn &pendingReturn()
 {
     static PendingReturn pending;
     return pending;
+}
+
+// Once the window is active again the return is done: what is active next is the person's
+// or the program's choice.
+void endReturnOnceActive()
+{
+    static const bool watching = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *focus) {
+            PendingReturn &pending = pendingReturn();
+            if (focus && pending.window && pending.window->windowHandle() == focus)
+                pending = {};
+        });
+        return true;
+    }();
+    static_cast<void>(watching);
 }
 
 bool stillPending(const PendingReturn &pending, const QWidget *active)
@@ -62,6 +78,7 @@ KeyboardHome::~KeyboardHome()
     if (canTakeFocus(m_window, m_control))
         m_control->setFocus(Qt::ActiveWindowFocusReason);
     m_window->activateWindow();
+    endReturnOnceActive();
     PendingReturn &pending = pendingReturn();
     pending.window = m_window;
     pending.control = m_control;

@@ -29,6 +29,8 @@ protected:
     {
         plain.setWindowTitle(QStringLiteral("Editor"));
         plain.resize(300, 200);
+        new QVBoxLayout(&plain);
+        plain.layout()->addWidget(plainField);
         auto *layout = new QVBoxLayout(&tool);
         layout->addWidget(first);
         layout->addWidget(second);
@@ -58,6 +60,7 @@ protected:
     QWidget tool { nullptr, Qt::Tool };
     QLineEdit *first = new QLineEdit(&tool); // owned by tool
     QLineEdit *second = new QLineEdit(&tool);
+    QLineEdit *plainField = new QLineEdit(&plain); // owned by plain
     BoxesAnsweredByKeyboard boxes;
     QTemporaryDir dir;
 };
@@ -128,5 +131,24 @@ const ModalCase modalCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, KeyboardAfterModalTest, testing::ValuesIn(modalCases), rowName);
+
+// Once the keyboard is back and the person moves on to another window, the next box gives it
+// back there.
+TEST_F(KeyboardAfterModal, BoxAfterThePersonMovedOnGivesTheKeyboardBackWhereTheyWent)
+{
+    typeInSecondField('a');
+    prompter().messageBox("Hello1", "Here");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &tool);
+    plain.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&plain));
+    plainField->setFocus();
+
+    prompter().messageBox("Hello2", "Here");
+    typeOn('c');
+
+    EXPECT_EQ(plainField->text(), QStringLiteral("c"));
+    EXPECT_EQ(second->text(), QStringLiteral("a"));
+}
 
 } // namespace
