@@ -25,19 +25,19 @@ PendingReturn &pendingReturn()
     return pending;
 }
 
-// Once the window is active again the return is done: what is active next is the person's
-// or the program's choice.
-void endReturnOnceActive()
+// The window the person last worked in.
+QPointer<QWidget> &lastWorkWindow()
 {
-    static const bool watching = [] {
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *focus) {
-            PendingReturn &pending = pendingReturn();
-            if (focus && pending.window && pending.window->windowHandle() == focus)
-                pending = {};
-        });
-        return true;
-    }();
-    static_cast<void>(watching);
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// A window a person works in: not a modal window, which has a home of its own, and not a
+// passing one (a busy window, a splash) that never takes the keyboard where the window system
+// keeps to that.
+bool isWorkWindow(const QWidget *window)
+{
+    return window && !window->isModal() && !window->testAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 bool stillPending(const PendingReturn &pending, const QWidget *active)
@@ -51,18 +51,50 @@ bool canTakeFocus(const QWidget *window, const QWidget *control)
     return control && window->isAncestorOf(control) && control->isVisible() && control->isEnabled();
 }
 
+// Once the window given the keyboard back is active again the return is done: what is active
+// next is the person's or the program's choice.
+void noteActivation()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (isWorkWindow(active))
+        lastWorkWindow() = active;
+    PendingReturn &pending = pendingReturn();
+    if (active && active == pending.window)
+        pending = {};
+}
+
 } // namespace
 
+void KeyboardHome::followActivations()
+{
+    static const bool following = [] {
+        QObject::connect(
+            qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *) { noteActivation(); });
+        noteActivation();
+        return true;
+    }();
+    static_cast<void>(following);
+}
+
 // A box that opens right after another closed finds no window active, or the one the window
-// system chose meanwhile: the keyboard still belongs where the earlier box sent it back.
+// system chose meanwhile: the keyboard still belongs where the earlier box sent it back. One
+// that opens over a passing window, or when the window that had the keyboard has just gone,
+// belongs over the window the person worked in last.
 KeyboardHome::KeyboardHome()
 {
+    followActivations();
     QWidget *active = QApplication::activeWindow();
     const PendingReturn &pending = pendingReturn();
     if (stillPending(pending, active)) {
         m_window = pending.window;
         m_control = pending.control;
-    } else if (active) {
+        return;
+    }
+    if (!active || !(isWorkWindow(active) || active->isModal())) {
+        QWidget *last = lastWorkWindow();
+        active = last && last->isVisible() ? last : nullptr;
+    }
+    if (active) {
         m_window = active;
         m_control = active->focusWidget();
     }
@@ -78,7 +110,6 @@ KeyboardHome::~KeyboardHome()
     if (canTakeFocus(m_window, m_control))
         m_control->setFocus(Qt::ActiveWindowFocusReason);
     m_window->activateWindow();
-    endReturnOnceActive();
     PendingReturn &pending = pendingReturn();
     pending.window = m_window;
     pending.control = m_control;

@@ -16,6 +16,11 @@
 class KeyboardHome
 {
 public:
+    // Starts following which window the person works in, for a box that opens when that
+    // window no longer has the keyboard (a busy window took it, or it just went). The first
+    // KeyboardHome starts it too; a program calls it at start-up, before any box.
+    static void followActivations();
+
     KeyboardHome();
     ~KeyboardHome();
     KeyboardHome(const KeyboardHome &) = delete;

@@ -154,6 +154,11 @@ std::optional<std::string> runFileDialog(
 
 } // namespace
 
+QtPrompter::QtPrompter()
+{
+    KeyboardHome::followActivations();
+}
+
 PromptAnswer QtPrompter::messageBox(const std::string &text, const std::string &caption,
     PromptButtons buttons, PromptIcon icon, std::optional<PromptAnswer> defaultButton)
 {

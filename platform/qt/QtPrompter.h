@@ -11,6 +11,10 @@
 class QtPrompter final : public Prompter
 {
 public:
+    // Needs the application object: from here on the prompter follows which window has the
+    // keyboard, to give it back there after each box.
+    QtPrompter();
+
     // An empty caption shows the application's title (ApplicationTitle.h).
     PromptAnswer messageBox(const std::string &text, const std::string &caption,
         PromptButtons buttons, PromptIcon icon,

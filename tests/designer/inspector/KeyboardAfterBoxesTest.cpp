@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolBar>
 
 namespace
 {
@@ -168,6 +170,25 @@ TEST_F(KeyboardAfterBoxes, StatementTypedIntoAcrossTheBoxesHoldsEveryKey)
     EXPECT_EQ(linesOf(conditional().getTrueStatements()), std::vector<std::string> { "ab" });
     EXPECT_EQ(QApplication::focusWidget(), statements->memTrueStatement);
     statements->close();
+}
+
+// The busy window shown while the script registers never holds the keyboard for the person:
+// the box that reports the outcome gives it back to the viewer they were typing in.
+TEST_F(KeyboardAfterBoxes, ViewerHasTheKeyboardBackAfterARegistrationsBoxes)
+{
+    TfrmCommandScriptViewer *viewer = frmCommandScriptViewer();
+    ASSERT_NE(viewer, nullptr);
+    activate(viewer->window());
+    viewer->DCMemo1->setFocus();
+    viewer->DCMemo1->moveCursor(QTextCursor::End);
+    BoxesAnsweredByKeyboard boxes(&editor);
+
+    QTest::mouseClick(viewer->ToolBar1->widgetForAction(viewer->ToolButton1), Qt::LeftButton);
+    typeOn('q');
+
+    EXPECT_FALSE(boxes.answered().empty());
+    EXPECT_EQ(QApplication::activeWindow(), viewer->window());
+    EXPECT_EQ(viewer->DCMemo1->lineTexts().constLast(), QStringLiteral("}q"));
 }
 
 // The canvas keeps the keyboard where it was when a drawn node brings the script's boxes,
