@@ -36,6 +36,10 @@ void RunningEngine::start(int port)
             10000)
         && m_process.canReadLine())
         m_port = m_process.readLine().trimmed().toInt();
+    // The control port's line follows the public port's.
+    if (m_port != 0 && m_arguments.contains(QStringLiteral("--control"))
+        && QTest::qWaitFor([this] { return m_process.canReadLine(); }, 10000))
+        m_controlPort = m_process.readLine().trimmed().toInt();
 }
 
 void RunningEngine::stop()

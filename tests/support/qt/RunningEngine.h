@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs the real stand-in engine for the lifetime of this object, on a free loopback port,
-// for end-to-end tests of the two programs. port() is 0 when the engine did not start.
+// for end-to-end tests of the two programs. port() is 0 when the engine did not start;
+// controlPort() is the control port's when the arguments ask for one (--control), else 0.
 
 #include <QProcess>
 #include <QStringList>
@@ -20,6 +21,7 @@ public:
     RunningEngine &operator=(const RunningEngine &) = delete;
 
     int port() const { return m_port; }
+    int controlPort() const { return m_controlPort; }
 
 private:
     void start(int port);
@@ -28,4 +30,5 @@ private:
     QStringList m_arguments;
     QProcess m_process;
     int m_port = 0;
+    int m_controlPort = 0;
 };
