@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QWindow>
@@ -39,6 +40,47 @@ bool isOperatorInput(const QEvent *event)
     }
 }
 
+bool isKeyInput(const QEvent *event)
+{
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+}
+
+// The widget of the program whose window is window.
+QWidget *widgetOfWindow(const QWindow *window)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+// The control a press gives the keyboard to, as the platform does when it handles the press:
+// the first enabled control from the one under the pointer up to its window that takes the
+// keyboard on a click; none when the press lands on a greyed control with nothing such
+// around it.
+QWidget *controlTakingClickFocus(QObject *receiver, const QMouseEvent &press)
+{
+    QWidget *widget = qobject_cast<QWidget *>(receiver);
+    QPoint point = press.position().toPoint();
+    if (auto *window = qobject_cast<QWindow *>(receiver)) {
+        QWidget *top = widgetOfWindow(window);
+        QWidget *under = top ? top->childAt(point) : nullptr;
+        widget = under ? under : top;
+        if (under)
+            point = under->mapFrom(top, point);
+    }
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && widget->rect().contains(point)
+            && (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+            return widget;
+        if (widget->isWindow())
+            break;
+        point += widget->pos();
+    }
+    return nullptr;
+}
+
 // Whether the window the receiver lies in is still on screen.
 bool onShownWindow(QObject *receiver)
 {
@@ -54,7 +96,8 @@ bool onShownWindow(QObject *receiver)
 // Watches the operator's input for the whole program while an action's display is up.
 // Holding: input that reaches the program then (the platform keeps most of it queued while
 // an exchange is waited for) is kept, with the control it was aimed at, for the end of the
-// action. Screening: input for a window no longer shown is dropped.
+// action. Screening: input for a window no longer shown is dropped, and so are keys the
+// platform gives a window while the control the operator left the keyboard on is greyed.
 class BusyDisplay::InputGate : public QObject
 {
 public:
@@ -102,7 +145,9 @@ protected:
             m_held.emplace_back(receiver, event->clone());
             return true;
         }
-        return m_mode == Mode::Screening && !onShownWindow(receiver);
+        if (m_mode != Mode::Screening)
+            return false;
+        return !onShownWindow(receiver) || !m_display.letThrough(receiver, event);
     }
 
 private:
@@ -115,6 +160,14 @@ BusyDisplay::BusyDisplay(TPagesDlg &dialog)
     : m_dialog(dialog)
     , m_gate(std::make_unique<InputGate>(*this))
 {
+    // Every move of the keyboard but the one greying a control makes is the operator's (or a
+    // handler's on the operator's behalf): that is where the keyboard stays.
+    QObject::connect(
+        qApp, &QApplication::focusChanged, m_gate.get(), [this](QWidget *old, QWidget *now) {
+            bool greyedAway = old && !old->isEnabled();
+            if (now && !greyedAway)
+                m_keyboardTarget = now;
+        });
 }
 
 BusyDisplay::~BusyDisplay()
@@ -141,7 +194,10 @@ void BusyDisplay::openAction()
     m_shownInAction = false;
     m_idleDue = false;
     m_actionStart = Clock::now();
-    m_focusBeforeAction = QApplication::focusWidget();
+    // Qt tells of a move of the focus only after the control has taken it, and the action
+    // may begin as it takes it.
+    if (QWidget *focus = QApplication::focusWidget())
+        m_keyboardTarget = focus;
     postEndCheck();
 }
 
@@ -249,12 +305,49 @@ void BusyDisplay::deliverHeldInput()
         m_gate->setMode(InputGate::Mode::Open);
 }
 
+// Keys the platform gives a window go to the control that has Qt's focus when they are
+// handled, which is not the operator's while greying has moved it: they go to the operator's
+// control, or nowhere while that is greyed. A click moves the operator's keyboard as it would
+// have when it was made, also onto the control that greying moved Qt's focus to.
+bool BusyDisplay::letThrough(QObject *receiver, QEvent *event)
+{
+    if (isKeyInput(event) && qobject_cast<QWindow *>(receiver))
+        return keyboardTargetTakesKeys(*static_cast<QWindow *>(receiver));
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (QWidget *control
+            = controlTakingClickFocus(receiver, *static_cast<QMouseEvent *>(event)))
+            m_keyboardTarget = control;
+    }
+    return true;
+}
+
+bool BusyDisplay::keyboardTargetTakesKeys(const QWindow &window)
+{
+    if (!m_keyboardTarget || m_keyboardTarget->window()->windowHandle() != &window)
+        return true;
+    if (!m_keyboardTarget->isEnabled())
+        return false;
+    if (QApplication::focusWidget() != m_keyboardTarget)
+        m_keyboardTarget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void BusyDisplay::showIdle()
 {
+    bool wasGreyed = m_greyed;
     takeDown();
     setWorkingControls(true);
-    if (m_focusBeforeAction && m_focusBeforeAction->isEnabled())
-        m_focusBeforeAction->setFocus(Qt::OtherFocusReason);
+    if (wasGreyed)
+        giveKeyboardBack();
+}
+
+// Only where greying took Qt's focus from the operator's control: a control the operator
+// clicked meanwhile has it already.
+void BusyDisplay::giveKeyboardBack()
+{
+    if (m_keyboardTarget && m_keyboardTarget->isEnabled()
+        && QApplication::focusWidget() != m_keyboardTarget)
+        m_keyboardTarget->setFocus(Qt::OtherFocusReason);
 }
 
 void BusyDisplay::setWorkingControls(bool enabled)

@@ -7,7 +7,9 @@
 // and the working controls are greyed, and so they stay until the action ends; a shorter
 // action shows nothing. Input made while the display is up is handled once the action is
 // over and before the controls come back: a click or key aimed at a greyed control does
-// nothing, and none reaches a window hidden or closed meanwhile.
+// nothing, and none reaches a window hidden or closed meanwhile. The keyboard stays where the
+// operator put it: on the control that had it when the action began (greying it moves Qt's
+// focus away, but not the operator's keys), or on the one a click made meanwhile gave it to.
 // Owned by the dialog it shows on; the request layer reports each exchange to it. Callers
 // must not start an exchange from inside one.
 
@@ -17,6 +19,8 @@
 #include <chrono>
 #include <memory>
 
+class QEvent;
+class QWindow;
 class TPagesDlg;
 
 class BusyDisplay
@@ -54,6 +58,9 @@ private:
     void postEndCheck();
     void endCheck();
     void deliverHeldInput();
+    bool letThrough(QObject *receiver, QEvent *event);
+    bool keyboardTargetTakesKeys(const QWindow &window);
+    void giveKeyboardBack();
     void showIdle();
     void setWorkingControls(bool enabled);
     void keepDrawing();
@@ -70,5 +77,8 @@ private:
     bool m_greyed = false; // this display greyed the working controls, and nobody changed them
     std::chrono::steady_clock::time_point m_actionStart;
     std::chrono::steady_clock::time_point m_lastDrawn;
-    QPointer<QWidget> m_focusBeforeAction; // greying moves the focus; it is put back
+    // Where the operator's keys go: the control the operator (or a handler) last gave the
+    // keyboard to. Greying it moves Qt's focus elsewhere; the keyboard comes back to it once
+    // the display is down.
+    QPointer<QWidget> m_keyboardTarget;
 };

@@ -3,11 +3,15 @@
 #include "monitor/console/BusyDisplay.h"
 #include "platform/LibraryError.h"
 #include "tests/monitor/console/ConsoleFixture.h"
+#include "tests/support/Exchange.h"
 #include "tests/support/RowName.h"
+#include "tests/support/qt/RunningEngine.h"
 #include "widgets/BusyAnimation.h"
 
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -246,3 +250,195 @@ TEST_F(BusyDisplayTest, TextTypedIntoAnEnabledFieldWhileWaitingArrives)
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(dialog.configurationPage->MaskEdit2->text(), QStringLiteral("10.0.0.7"));
 }
+
+namespace
+{
+
+// Input the platform kept queued while an exchange was waited for, as it reaches the window
+// once the action's last exchange is over: while the console puts the held input out, before
+// it takes the busy display down. Refresh had the keyboard when the action began.
+struct QueuedInputCase {
+    const char *name;
+    bool clickIntoHostName; // before the keys
+    QString hostName; // what Host Name then reads
+    const char *focus; // the control that then holds the keyboard
+};
+
+class QueuedInput : public BusyDisplayTest, public testing::WithParamInterface<QueuedInputCase>
+{
+};
+
+} // namespace
+
+TEST_P(QueuedInput, GoesWhereTheOperatorAimedIt)
+{
+    dialog.PageControl1->setCurrentWidget(dialog.configurationPage);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Button1->setFocus();
+    scriptSlowListing();
+    QLineEdit *hostName = dialog.configurationPage->MaskEdit2;
+    hostName->setText(QStringLiteral("h"));
+    engineRequest()->ListConnectors();
+    ASSERT_EQ(look(), Busy);
+    ASSERT_FALSE(dialog.Button1->hasFocus()) << "greying Refresh took the focus elsewhere";
+
+    // A timer's turn comes after the check that ends the action, inside the event loop that
+    // check runs, as the platform's queued input does.
+    QTimer platform;
+    platform.setSingleShot(true);
+    QObject::connect(&platform, &QTimer::timeout, &dialog, [this, hostName] {
+        if (GetParam().clickIntoHostName)
+            QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                hostName->mapTo(&dialog, hostName->rect().center()));
+        QTest::keyClick(dialog.windowHandle(), 'x');
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Right);
+    });
+    platform.start(0);
+    ASSERT_TRUE(waitForIdle());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(hostName->text(), GetParam().hostName);
+    EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.configurationPage)
+        << "keys went to the page tabs";
+    ASSERT_NE(dialog.focusWidget(), nullptr);
+    EXPECT_EQ(toStdString(dialog.focusWidget()->objectName()), GetParam().focus);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheWait, QueuedInput,
+    testing::Values(
+        QueuedInputCase { "ClickIntoHostNameThenKeys", true, QStringLiteral("hx"), "MaskEdit2" },
+        QueuedInputCase { "KeysForTheGreyedRefresh", false, QStringLiteral("h"), "Button1" }),
+    rowName);
+
+namespace
+{
+
+// The console connected to the stand-in engine, its window active, on the Configuration
+// page. The operator's input goes through the window, as the platform delivers it: keys to
+// whatever holds the keyboard when they are handled, clicks to whatever lies under them.
+class BusyDisplayOnEngine : public ConsoleFixture
+{
+protected:
+    BusyDisplayOnEngine()
+    {
+        // The slow listing must not run into the reply wait.
+        dialog.ClientSocket1.setWaits(shortWaitsWith(std::chrono::milliseconds(5000)));
+        dialog.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    SocketMsg control(SocketMsg request) { return exchange(engine.controlPort(), request); }
+
+    // The requests the engine received since the journal was last cleared.
+    std::vector<std::string> journal()
+    {
+        SocketMsg listing = control({ { "sysRequest", "StandIn Journal" } });
+        std::vector<std::string> names;
+        int count = std::stoi("0" + listing.value("sysEntryCount"));
+        for (int i = 0; i < count; ++i)
+            names.push_back(listing.value("Entry" + std::to_string(i) + "Request"));
+        return names;
+    }
+
+    void click(QWidget *widget)
+    {
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+            widget->mapTo(&dialog, widget->rect().center()));
+    }
+    void type(const char *keys)
+    {
+        for (const char *key = keys; *key; ++key)
+            QTest::keyClick(dialog.windowHandle(), *key);
+    }
+
+    void press(Qt::Key key) { QTest::keyClick(dialog.windowHandle(), key); }
+
+    QLineEdit *hostName() const { return dialog.configurationPage->MaskEdit2; }
+
+    RunningEngine engine { RunningEngine::PortChoice::FourDigits,
+        { QStringLiteral("--control"), QStringLiteral("127.0.0.1:0") } };
+};
+
+class KeyboardAfterARefresh;
+
+struct FocusCase {
+    const char *name;
+    std::function<void(KeyboardAfterARefresh &)> whileBusy;
+    const char *typedAfter; // once the refresh is over
+    QString hostName; // what Host Name then reads
+    const char *focus; // the control that then holds the keyboard
+};
+
+class KeyboardAfterARefresh : public BusyDisplayOnEngine,
+                              public testing::WithParamInterface<FocusCase>
+{
+public:
+    using BusyDisplayOnEngine::click;
+    using BusyDisplayOnEngine::dialog;
+    using BusyDisplayOnEngine::press;
+    using BusyDisplayOnEngine::type;
+};
+
+// What one refresh asks the engine for, besides each servlet's run status.
+const std::vector<std::string> OneRefresh { "List Models", "List Connectors",
+    "List Node Controllers", "List Transformers", "List Failed Trans", "List Biz Procs" };
+
+} // namespace
+
+TEST_P(KeyboardAfterARefresh, StaysWhereTheOperatorPutIt)
+{
+    ASSERT_NE(engine.controlPort(), 0) << "the stand-in engine did not start";
+    connectTo(QStringLiteral("127.0.0.1"), QString::number(engine.port()));
+    ASSERT_TRUE(consoleLocked());
+    dialog.PageControl1->setCurrentWidget(dialog.configurationPage);
+    QCoreApplication::processEvents(); // the connect's action ends
+    control({ { "sysRequest", "StandIn Clear Journal" } });
+    control({ { "sysRequest", "StandIn Fault" }, { "sysTarget", "List Models" },
+        { "sysFault", "slow" }, { "sysDelayMs", "2000" } });
+    bool busyWhenActing = false;
+    QTimer::singleShot(300, &dialog, [this, &busyWhenActing] {
+        busyWhenActing = dialog.Animator1->isVisible();
+        GetParam().whileBusy(*this);
+    });
+
+    click(dialog.Button1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog.Button1->isEnabled(); }, 5000));
+    QCoreApplication::processEvents();
+    type(GetParam().typedAfter);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(busyWhenActing) << "the input came after the refresh";
+    EXPECT_EQ(hostName()->text(), GetParam().hostName);
+    EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.configurationPage)
+        << "keys went to the page tabs";
+    ASSERT_NE(dialog.focusWidget(), nullptr);
+    EXPECT_EQ(toStdString(dialog.focusWidget()->objectName()), GetParam().focus);
+    std::vector<std::string> received = journal();
+    std::erase(received, "Get Servlet Run Status");
+    EXPECT_EQ(received, OneRefresh) << "the refresh ran again, or the input sent a request";
+    EXPECT_TRUE(prompts->boxes().empty()) << prompts->texts().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileBusy, KeyboardAfterARefresh,
+    testing::Values(
+        FocusCase { "ClickIntoHostNameAndType",
+            [](KeyboardAfterARefresh &t) {
+                t.click(t.dialog.configurationPage->MaskEdit2);
+                t.type("xyz");
+            },
+            " ", QStringLiteral("127.0.0.1xyz "), "MaskEdit2" },
+        FocusCase { "ClickOnAGreyedBoxAndType",
+            [](KeyboardAfterARefresh &t) {
+                t.click(t.dialog.configurationPage->CheckBox2);
+                t.type("xyz ");
+                t.press(Qt::Key_Right);
+            },
+            "", QStringLiteral("127.0.0.1"), "Button1" },
+        FocusCase { "TypeWithTheKeyboardLeftOnRefresh",
+            [](KeyboardAfterARefresh &t) {
+                t.type("xyz ");
+                t.press(Qt::Key_Right);
+            },
+            "", QStringLiteral("127.0.0.1"), "Button1" }),
+    rowName);
