@@ -118,13 +118,13 @@ bool folderExists(const QString &fileName)
     return QFileInfo(fileName).absoluteDir().exists();
 }
 
-void warnFolderMissing(const QString &caption, const QString &chosen)
+// Shown between two runs of the file dialog, over the window the dialog belongs to.
+void warnFolderMissing(QWidget *parent, const QString &caption, const QString &chosen)
 {
-    KeyboardHome home;
     QMessageBox warning(QMessageBox::Warning, caption,
         QFileInfo(chosen).absolutePath()
             + QStringLiteral("\nThe folder does not exist.\nCheck the name and try again."),
-        QMessageBox::Ok, home.window());
+        QMessageBox::Ok, parent);
     keepAboveStayOnTopWindows(warning);
     warning.exec();
 }
@@ -148,7 +148,7 @@ std::optional<std::string> runFileDialog(
         QString chosen = dialog.selectedFiles().constFirst();
         if (!request.pathMustExist || folderExists(chosen))
             return fileNameToBytes(chosen);
-        warnFolderMissing(dialog.windowTitle(), chosen);
+        warnFolderMissing(home.window(), dialog.windowTitle(), chosen);
     }
 }
 
