@@ -6,6 +6,8 @@
 #include "designer/inspector/OpenInspectors.h"
 #include "designer/inspector/TfrmStatementEditor.h"
 #include "designer/script/TfrmCommandScriptViewer.h"
+#include "designer/shell/TransactionFile.h"
+#include "designer/shell/UIMain.h"
 #include "model/OBJBusinessObject.h"
 #include "model/OBJConditionalObject.h"
 #include "model/OBJTransaction.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolBar>
@@ -208,6 +211,37 @@ TEST_F(KeyboardAfterBoxes, CanvasKeepsTheKeyboardAcrossTheBoxesOfADrawnNode)
     EXPECT_FALSE(boxes.answered().empty());
     EXPECT_EQ(QApplication::activeWindow(), &editor);
     EXPECT_EQ(QApplication::focusWidget(), typing);
+}
+
+// Open from the main window: the file dialog, then the boxes of the reading, answered from
+// the keyboard; the editor that shows the transaction has the keyboard afterwards.
+class KeyboardAfterOpen : public DesignerFixture
+{
+};
+
+TEST_F(KeyboardAfterOpen, OpenedTransactionsEditorHasTheKeyboardAfterTheReadingsBoxes)
+{
+    TTransaction order;
+    order.setCode("TOrder");
+    order.setName("Order");
+    const std::string path = filePath("order.txn");
+    writeTransactionFile(order, path);
+    auto main = makeMainWindow();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    BoxesAnsweredByKeyboard boxes(main.get());
+    boxes.answerFile(QString::fromStdString(path));
+
+    main->aOpenTransaction->trigger();
+    QCoreApplication::processEvents();
+
+    TfrmTransactionEditor *editor = existingTransactionEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(boxes.answered(), std::vector<QString>(5, QStringLiteral("Here")));
+    EXPECT_EQ(
+        editor->TabControl1->tabText(editor->TabControl1->currentIndex()), QStringLiteral("Order"));
+    EXPECT_EQ(QApplication::activeWindow(), editor);
 }
 
 } // namespace
