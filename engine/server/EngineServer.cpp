@@ -56,7 +56,7 @@ void EngineServer::start()
                 try {
                     loop.run();
                     return;
-                } catch (const std::exception &) {
+                } catch (...) {
                 }
             }
         });

@@ -1,8 +1,14 @@
 #include "engine/server/Listener.h"
 
+#include "engine/server/AcceptFaults.h"
+#include "engine/server/EngineHost.h"
+
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,6 +29,9 @@ using Cork = boost::asio::detail::socket_option::boolean<IPPROTO_TCP, TCP_CORK>;
 // Newcomers accepted in one go before the loop turns to its other connections.
 constexpr int AcceptsBeforeYielding = 32;
 
+// Before trying again after running out of descriptors or memory.
+constexpr std::chrono::milliseconds Pause { 50 };
+
 // An IPv4 address is written out here rather than by the C library, whose formatting was a
 // noticeable part of accepting a connection.
 std::string addressText(const boost::asio::ip::address &address)
@@ -39,12 +48,97 @@ std::string addressText(const boost::asio::ip::address &address)
     return std::string(text, end);
 }
 
+// Errors accept4 passes on from one newcomer (it gave up while waiting, or the network
+// failed it, or a firewall refused it): the next may be taken.
+bool newcomerFailed(int error)
+{
+    switch (error) {
+    case ECONNABORTED:
+    case EINTR:
+    case EPROTO:
+    case EPERM:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// Room for the one retry an acceptor may have queued. Shared with the retry, which the
+// engine may destroy still queued after the acceptor is gone.
+struct Listener::Reserve {
+    alignas(std::max_align_t) unsigned char bytes[256];
+    std::atomic<bool> taken { false };
+};
+
+// Hands out the reserve, and falls back to the heap should it be taken.
+template <typename T> class Listener::ReserveAllocator
+{
+public:
+    using value_type = T;
+
+    explicit ReserveAllocator(std::shared_ptr<Reserve> reserve)
+        : m_reserve(std::move(reserve))
+    {
+    }
+    template <typename U>
+    ReserveAllocator(const ReserveAllocator<U> &other)
+        : m_reserve(other.m_reserve)
+    {
+    }
+
+    T *allocate(std::size_t count)
+    {
+        static_assert(sizeof(T) <= sizeof(Reserve::bytes), "the retry outgrew its reserve");
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        if (count == 1 && !m_reserve->taken.exchange(true, std::memory_order_acquire))
+            return reinterpret_cast<T *>(m_reserve->bytes);
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T *pointer, std::size_t count)
+    {
+        if (reinterpret_cast<unsigned char *>(pointer) == m_reserve->bytes)
+            m_reserve->taken.store(false, std::memory_order_release);
+        else
+            std::allocator<T>().deallocate(pointer, count);
+    }
+    template <typename U> bool operator==(const ReserveAllocator<U> &other) const
+    {
+        return m_reserve == other.m_reserve;
+    }
+    template <typename U> bool operator!=(const ReserveAllocator<U> &other) const
+    {
+        return m_reserve != other.m_reserve;
+    }
+
+private:
+    template <typename U> friend class ReserveAllocator;
+    std::shared_ptr<Reserve> m_reserve;
+};
+
+// The handler an acceptor queues on its loop when it can arm neither its wait nor its pause.
+struct Listener::Retry {
+    using allocator_type = ReserveAllocator<void>;
+    allocator_type get_allocator() const { return allocator_type(acceptor->reserve); }
+    void operator()() const { listener->resume(*acceptor); }
+
+    Listener *listener;
+    Acceptor *acceptor;
+};
 
 Listener::Acceptor::Acceptor(boost::asio::io_context &loop)
     : loop(loop)
     , socket(loop)
-    , retry(loop)
+    , pause(loop)
+    , reserve(std::make_shared<Reserve>())
 {
 }
 
@@ -105,7 +199,7 @@ boost::system::error_code Listener::openSocket(Acceptor &acceptor)
         socket.non_blocking(true, error);
     if (!error && m_endpoint.port() == 0)
         m_endpoint = socket.local_endpoint(error);
-    // The loop watches the descriptor only while it waits for newcomers.
+    // The loop puts the descriptor in its poll set only while it watches.
     if (!error)
         acceptor.descriptor = socket.release(error);
     if (error) {
@@ -126,13 +220,15 @@ boost::system::error_code Listener::shareSocket(Acceptor &acceptor, int bound)
     return {};
 }
 
+// A loop's pending wait ends at once; a pause or a retry ends as it would. Each then finds
+// the port closed and counts its loop out.
 void Listener::closeAll()
 {
     m_open = false;
     for (auto &acceptor : m_acceptors) {
         std::lock_guard lock(acceptor->mutex);
         acceptor->open = false;
-        unwatch(*acceptor); // a pending wait ends
+        unwatch(*acceptor);
         if (acceptor->descriptor >= 0)
             ::close(acceptor->descriptor);
         acceptor->descriptor = -1;
@@ -142,7 +238,7 @@ void Listener::closeAll()
 void Listener::start()
 {
     std::lock_guard lock(m_switchMutex);
-    waitAll();
+    watchAll();
 }
 
 void Listener::close()
@@ -161,84 +257,165 @@ bool Listener::reopen()
     } catch (const std::system_error &) {
         return false;
     }
-    waitAll();
+    watchAll();
     return true;
 }
 
-void Listener::acceptNext(Acceptor &acceptor)
+// A loop whose handler is still pending from before a close keeps it: it finds the port
+// open again when it runs.
+void Listener::watchAll()
 {
-    if (acceptor.accepting || !acceptor.open)
+    for (auto &acceptor : m_acceptors) {
+        std::lock_guard lock(acceptor->mutex);
+        watch(*acceptor);
+    }
+}
+
+// A resting loop starts watching; with acceptor.mutex held.
+void Listener::watch(Acceptor &acceptor)
+{
+    if (acceptor.watching || !acceptor.open)
         return;
-    acceptor.accepting = true;
+    acceptor.watching = true;
     m_watching.fetch_add(1, std::memory_order_relaxed);
+    arm(acceptor);
+}
+
+// A watching loop whose handler has ended, or that has none yet, arms its next one: its wait,
+// or a pause when the wait cannot be armed. Never throws. With acceptor.mutex held.
+void Listener::arm(Acceptor &acceptor)
+{
+    if (!acceptor.open)
+        return countOut(acceptor);
+    try {
+        armWait(acceptor);
+    } catch (...) {
+        pauseThenArm(acceptor);
+    }
+}
+
+// Puts the port in the loop's poll set, if it is not there yet, and waits for a newcomer.
+// Either can fail for want of memory (a Boost.Asio registration, the queued wait).
+void Listener::armWait(Acceptor &acceptor)
+{
     if (!acceptor.socket.is_open()) {
+        failIfAsked(AcceptStep::Register);
         boost::system::error_code error;
         acceptor.socket.assign(m_endpoint.protocol(), acceptor.descriptor, error);
-        if (error) // the system is short of memory: the loop tries again in a moment
-            return retryLater(acceptor);
+        if (error)
+            throw std::system_error(error.value(), std::generic_category(), "watch the port");
     }
+    failIfAsked(AcceptStep::Wait);
     acceptor.socket.async_wait(boost::asio::ip::tcp::acceptor::wait_read,
         [this, &acceptor](const boost::system::error_code &) { acceptWaiting(acceptor); });
 }
 
-// Runs on the acceptor's loop, where the newcomers are then served.
+// Arms the wait again in a moment rather than spin. When not even the pause can be armed,
+// the retry is queued at once, in the acceptor's reserve: while memory is that short the
+// loop tries again each time round. Never throws. With acceptor.mutex held.
+void Listener::pauseThenArm(Acceptor &acceptor)
+{
+    try {
+        failIfAsked(AcceptStep::Pause);
+        acceptor.pause.expires_after(Pause);
+        acceptor.pause.async_wait(
+            [this, &acceptor](const boost::system::error_code &) { resume(acceptor); });
+    } catch (...) {
+        boost::asio::post(acceptor.loop, Retry { this, &acceptor });
+    }
+}
+
+// The pause or the retry has ended.
+void Listener::resume(Acceptor &acceptor)
+{
+    std::lock_guard lock(acceptor.mutex);
+    arm(acceptor);
+}
+
+// Runs on the acceptor's loop when newcomers may be waiting; the newcomers are served there.
 void Listener::acceptWaiting(Acceptor &acceptor)
 {
     int taken = 0;
+    bool pause = false;
     for (; taken < AcceptsBeforeYielding; ++taken) {
         boost::asio::ip::tcp::endpoint peer;
-        int descriptor = acceptOne(acceptor, peer);
+        int descriptor = acceptOne(acceptor, peer, pause);
         if (descriptor < 0)
             break;
         serve(acceptor, descriptor, peer);
     }
-    // A second newcomer was waiting by the time the first was served: newcomers come faster
-    // than this loop takes them, so one more loop waits for them. Every loop that finds them
-    // queuing does the same, so the loops waiting grow with the queue, rather than all of
-    // them contending in accept for each newcomer.
     if (taken > 1)
         callOneBack(acceptor);
     std::lock_guard lock(acceptor.mutex);
-    if (acceptor.starved)
-        return retryLater(acceptor);
-    // Woken for a newcomer another loop took first: while others wait, this one rests.
-    if (taken == 0 && stepDown()) {
-        acceptor.accepting = false;
-        unwatch(acceptor);
+    if (pause)
+        return pauseThenArm(acceptor);
+    if (taken == 0 && stepDown(acceptor))
         return;
+    arm(acceptor);
+}
+
+// A newcomer's descriptor, non-blocking; -1 when none is waiting or the port is closed, and
+// when accepting fails for want of descriptors or memory or as no newcomer makes it fail:
+// then pause is set.
+int Listener::acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer, bool &pause)
+{
+    std::lock_guard lock(acceptor.mutex);
+    while (acceptor.open) {
+        auto length = static_cast<socklen_t>(peer.capacity());
+        int error = acceptFailure(AcceptStep::Accept);
+        int descriptor = error != 0
+            ? -1
+            : ::accept4(acceptor.descriptor, peer.data(), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            peer.resize(length);
+            return descriptor;
+        }
+        if (error == 0)
+            error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return -1;
+        if (!newcomerFailed(error)) {
+            pause = true;
+            return -1;
+        }
     }
-    waitAgain(acceptor);
+    return -1;
 }
 
-// The loop stops watching the port (a pending wait ends); the descriptor stays open.
-void Listener::unwatch(Acceptor &acceptor)
+void Listener::serve(Acceptor &acceptor, int descriptor, const boost::asio::ip::tcp::endpoint &peer)
 {
-    boost::system::error_code error;
-    if (acceptor.socket.is_open())
-        acceptor.socket.release(error);
-}
-
-// With acceptor.mutex held, its wait just ended.
-void Listener::waitAgain(Acceptor &acceptor)
-{
-    acceptor.accepting = false;
-    m_watching.fetch_sub(1, std::memory_order_relaxed);
-    acceptNext(acceptor);
-}
-
-// Every acceptor waits for newcomers, if it does not already.
-void Listener::waitAll()
-{
-    for (auto &acceptor : m_acceptors) {
-        std::lock_guard lock(acceptor->mutex);
-        acceptNext(*acceptor);
+    std::shared_ptr<Connection> connection;
+    try {
+        failIfAsked(AcceptStep::Connect);
+        connection = std::make_shared<Connection>(m_context, acceptor.loop, descriptor,
+            m_endpoint.protocol(), port(), m_control, addressText(peer.address()));
+    } catch (...) {
+        ::close(descriptor);
+        return noteFailed();
+    }
+    try {
+        connection->start();
+    } catch (...) {
+        // It could not be counted in, and nothing was: it closes as it is let go.
+        noteFailed();
     }
 }
 
-// The first acceptor after caller that is not waiting for newcomers waits for them. One whose
-// lock is held is passed over: its loop is accepting, or deciding whether to wait again, or
-// it is being called back or switched already, and waiting for that lock would put this loop
-// to sleep while newcomers queue.
+// Noting it may fail the same way, and then it goes unnoted.
+void Listener::noteFailed()
+{
+    if (m_control)
+        return;
+    try {
+        m_context.host.noteConnection("failed", port());
+    } catch (...) {
+    }
+}
+
+// The first loop after caller that rests starts watching. One whose lock is held is passed
+// over: its loop is accepting, or deciding what comes next, or it is being called back or
+// switched already, and waiting for that lock would put this loop to sleep while newcomers
+// queue.
 void Listener::callOneBack(const Acceptor &caller)
 {
     auto at = std::find_if(m_acceptors.begin(), m_acceptors.end(),
@@ -247,72 +424,41 @@ void Listener::callOneBack(const Acceptor &caller)
         std::size_t index = (at - m_acceptors.begin() + step) % m_acceptors.size();
         Acceptor &acceptor = *m_acceptors[index];
         std::unique_lock lock(acceptor.mutex, std::try_to_lock);
-        if (lock.owns_lock() && !acceptor.accepting && acceptor.open) {
-            acceptNext(acceptor);
+        if (lock.owns_lock() && !acceptor.watching && acceptor.open) {
+            watch(acceptor);
             return;
         }
     }
 }
 
-// Counts an acceptor out of those waiting; false (and nothing counted) when it is the last.
-bool Listener::stepDown()
+// Counts the loop out and takes the port out of its poll set, unless it is the last one
+// watching; false (and nothing changed) then. With acceptor.mutex held.
+bool Listener::stepDown(Acceptor &acceptor)
 {
     int watching = m_watching.load(std::memory_order_relaxed);
     while (watching > 1) {
-        if (m_watching.compare_exchange_weak(watching, watching - 1, std::memory_order_relaxed))
+        if (m_watching.compare_exchange_weak(watching, watching - 1, std::memory_order_relaxed)) {
+            acceptor.watching = false;
+            unwatch(acceptor);
+            acceptFailure(AcceptStep::StepDown);
             return true;
+        }
     }
     return false;
 }
 
-// A newcomer's descriptor, non-blocking; -1 when none is waiting, the port is closed or the
-// process is out of descriptors (then the acceptor is starved).
-int Listener::acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer)
+// With acceptor.mutex held, its handler ended.
+void Listener::countOut(Acceptor &acceptor)
 {
-    std::lock_guard lock(acceptor.mutex);
-    while (acceptor.open) {
-        auto length = static_cast<socklen_t>(peer.capacity());
-        int descriptor
-            = ::accept4(acceptor.descriptor, peer.data(), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (descriptor >= 0) {
-            peer.resize(length);
-            return descriptor;
-        }
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            acceptor.starved = true;
-            return -1;
-        }
-        // A newcomer that gave up while waiting: on to the next.
-        if (errno != ECONNABORTED && errno != EINTR && errno != EPROTO)
-            return -1;
-    }
-    return -1;
+    acceptor.watching = false;
+    m_watching.fetch_sub(1, std::memory_order_relaxed);
+    unwatch(acceptor);
 }
 
-// Out of descriptors or memory: tries again in a moment rather than spin.
-void Listener::retryLater(Acceptor &acceptor)
+// The port leaves the loop's poll set (a pending wait ends); the descriptor stays open.
+void Listener::unwatch(Acceptor &acceptor)
 {
-    acceptor.starved = false;
-    acceptor.retry.expires_after(std::chrono::milliseconds(50));
-    acceptor.retry.async_wait([this, &acceptor](const boost::system::error_code &) {
-        std::lock_guard lock(acceptor.mutex);
-        waitAgain(acceptor);
-    });
-}
-
-void Listener::serve(Acceptor &acceptor, int descriptor, const boost::asio::ip::tcp::endpoint &peer)
-{
-    std::shared_ptr<Connection> connection;
-    try {
-        connection = std::make_shared<Connection>(m_context, acceptor.loop, descriptor,
-            m_endpoint.protocol(), port(), m_control, addressText(peer.address()));
-    } catch (const std::exception &) {
-        ::close(descriptor); // no memory for the connection: it closes unserved
-        return;
-    }
-    try {
-        connection->start();
-    } catch (const std::exception &) {
-        // Not even counted in: the connection closes as it goes; the port accepts on.
-    }
+    boost::system::error_code error;
+    if (acceptor.socket.is_open())
+        acceptor.socket.release(error);
 }

@@ -1,5 +1,6 @@
 #include "engine/server/OpenConnections.h"
 
+#include "engine/server/AcceptFaults.h"
 #include "engine/server/Connection.h"
 
 OpenConnections::OpenConnections(const ServerOptions &options)
@@ -11,6 +12,7 @@ Admission OpenConnections::admit(const std::shared_ptr<Connection> &connection, 
     std::chrono::steady_clock::time_point since, Ticket &ticket)
 {
     std::size_t cap = control ? m_options.maxControlConnections : m_options.maxConnections;
+    failIfAsked(AcceptStep::CountIn);
     // The entry is made before the lock is taken, so that the loops do not wait for one
     // another's allocations.
     std::list<Entry> arriving;
@@ -20,9 +22,12 @@ Admission OpenConnections::admit(const std::shared_ptr<Connection> &connection, 
     // itself out under the same lock.
     std::shared_ptr<Connection> evicted;
     std::lock_guard lock(m_mutex);
+    // Room is made before the newcomer is counted in: making it may fail, and then nothing
+    // has been counted.
+    bool served = m_served[control] < cap || (!control && makeRoom(since, evicted));
     m_entries.splice(m_entries.end(), arriving, ticket);
     ++m_open[control];
-    if (m_served[control] < cap || (!control && makeRoom(since, evicted))) {
+    if (served) {
         ticket->counted = true;
         ++m_served[control];
         return Admission::Serve;
@@ -45,10 +50,12 @@ bool OpenConnections::makeRoom(
         evicted = entry.connection.lock();
         if (!evicted)
             continue; // ending already
+        // Queuing the cut may fail for want of memory; then nothing has changed.
+        failIfAsked(AcceptStep::Evict);
+        evicted->evict();
         entry.reading.store(false, std::memory_order_relaxed);
         entry.counted = false;
         --m_served[false];
-        evicted->evict();
         return true;
     }
     return false;

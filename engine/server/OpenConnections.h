@@ -29,6 +29,7 @@ public:
     explicit OpenConnections(const ServerOptions &options);
 
     // Counts a connection accepted at since in; its ticket is what it later reports with.
+    // Throws when it cannot be counted in (for want of memory); nothing is counted then.
     Admission admit(const std::shared_ptr<Connection> &connection, bool control,
         std::chrono::steady_clock::time_point since, Ticket &ticket);
     // The connection's whole request has arrived: it is no longer one to make room from.
