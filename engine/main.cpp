@@ -14,6 +14,7 @@
 #include <iostream>
 #include <malloc.h>
 #include <optional>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <system_error>
 
@@ -48,8 +49,9 @@ constexpr const char *ControlPortHelp = R"(
 The control port (--control) speaks the public ports' wire form: each key and each value
 ended by a 00 byte, then 04 00. Every reply holds "sysResultStatus" ("0", or "-1" with
 "sysResultString"). Requests, by "sysRequest":
-  StandIn Journal        what the public ports received, oldest first: "sysEntryCount", and
-                         per entry i "Entry<i>Kind", "Entry<i>Port", "Entry<i>Time",
+  StandIn Journal        what the public ports received, oldest first: "sysEntryCount",
+                         "sysDroppedCount" (entries dropped for room since the last clear),
+                         and per entry i "Entry<i>Kind", "Entry<i>Port", "Entry<i>Time",
                          "Entry<i>Fault", "Entry<i>Note", the request's keys and values as
                          "Entry<i>Key<j>" and "Entry<i>Value<j>"
   StandIn Clear Journal  empties the journal
@@ -73,6 +75,9 @@ Example, from bash, with --control 127.0.0.1:4001:
   send sysRequest 'StandIn Journal'
   send sysRequest 'StandIn Fault' sysTarget 'List Servlet Types' sysFault slow sysDelayMs 4000)";
 
+constexpr int AllocatorArenas = 2;
+constexpr std::size_t ThreadStackBytes = 1024 * 1024;
+
 struct CommandLine {
     std::vector<std::string> listen;
     std::string control;
@@ -80,6 +85,24 @@ struct CommandLine {
     std::string clock;
     std::size_t memoryBudgetMiB = ServerOptions().memoryBudget >> 20;
 };
+
+// What the engine reserves beside its memory budget, kept small so that the budget fits a
+// tight address-space limit (a 400 MB one leaves the default budget room to spare):
+// - the allocator would give each thread that meets contention an arena of its own, 64 MiB
+//   of address space each; a few arenas share the loops' allocations instead (most of
+//   them small, and served from each thread's cache without touching an arena);
+// - the loops' threads take the default stack of the system (8 MiB each) unless told
+//   otherwise; none of them recurses, so a smaller stack is plenty.
+void reserveLittleAddressSpace()
+{
+    mallopt(M_ARENA_MAX, AllocatorArenas);
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return;
+    if (pthread_attr_setstacksize(&attributes, ThreadStackBytes) == 0)
+        pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+}
 
 int serve(const CommandLine &line, EngineHost &host)
 {
@@ -147,8 +170,10 @@ int main(int argc, char **argv)
     app.add_option(
         "--clock", line.clock, "fixed time \"YYYY-MM-DD HH:MM:SS\" (default: the system clock)");
     app.add_option("--memory-budget", line.memoryBudgetMiB,
-           "MiB that the requests being received and the replies being sent may hold together; "
-           "a request past it is refused (default 256)")
+           "MiB that the requests being received and the replies being sent (journal listings "
+           "too) may hold together; a request past it is refused with a \"-1\" reply. The "
+           "default, 160, leaves room in a 400 MB address space for what the engine reserves "
+           "beside it: two allocator arenas, 1 MiB thread stacks, a journal of 64 MiB")
         ->check(CLI::Range(std::size_t(1), std::size_t(1) << 20));
     app.footer(ControlPortHelp);
     CLI11_PARSE(app, argc, argv);
@@ -160,6 +185,7 @@ int main(int argc, char **argv)
     // of 00 bytes makes and drops a few mebibytes of strings many times a second).
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+    reserveLittleAddressSpace();
     // The connection caps count on a descriptor for each connection.
     rlimit descriptors {};
     if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0

@@ -110,10 +110,16 @@ template <typename Step> void Connection::guard(Step step)
     try {
         step();
     } catch (const std::exception &) {
-        // Most likely memory ran out for this request: the connection ends, the engine goes
-        // on. Noting it may fail the same way, and then it goes unnoted.
+        // Most likely memory ran out for this request: the engine goes on, and the client is
+        // told unless part of a reply has gone out already.
         note("failed");
-        close();
+        if (m_phase != Phase::Reading)
+            return close();
+        try {
+            refuse(RequestOverBudget);
+        } catch (const std::exception &) {
+            close();
+        }
     }
 }
 
@@ -200,10 +206,7 @@ bool Connection::take(const char *bytes, std::size_t count)
     std::size_t footprint = m_reader.complete() ? readerFootprint() : 2 * heapBytes(m_unread);
     if (footprint > m_charged && !m_context.budget.take(footprint - m_charged)) {
         note("over-limit");
-        m_reader = WireStringReader();
-        std::string().swap(m_unread);
-        releaseCharge();
-        closeGracefully();
+        refuse(RequestOverBudget);
         return false;
     }
     m_charged = std::max(m_charged, footprint);
@@ -261,11 +264,17 @@ void Connection::respond()
     m_context.open.requestArrived(m_ticket);
     std::vector<std::string> strings = m_reader.takeStrings();
     m_reader = WireStringReader();
-    std::optional<Response> response = answer(std::move(strings));
+    std::optional<Response> response;
+    try {
+        response = answer(std::move(strings));
+    } catch (const std::bad_alloc &) {
+        note("failed");
+        return refuse(ReplyOutOfMemory);
+    }
     releaseCharge();
     if (!response) {
         note("over-limit");
-        return closeGracefully();
+        return refuse(RequestOverBudget);
     }
     // A reply already made is sent whatever it costs; the requests after it find the budget
     // spent until it is gone.
@@ -279,6 +288,19 @@ void Connection::respond()
     nextChunk();
 }
 
+// Answers with a "-1" reply giving the reason, in place of the reply or of the rest of the
+// request; what the request held is let go first. The reply is small enough to leave uncharged.
+void Connection::refuse(const char *reason)
+{
+    m_reader = WireStringReader();
+    std::string().swap(m_unread);
+    m_response = Response();
+    releaseCharge();
+    m_response = refusalResponse(reason);
+    m_chunk = 0;
+    nextChunk();
+}
+
 // A connection comes corked from its listener: what is written leaves when the connection
 // closes. A response written in parts, or not ended by closing, has each part leave as it is
 // written.
@@ -288,8 +310,9 @@ void Connection::uncork()
     ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
 }
 
-// Nothing when the memory budget cannot hold what serving the request takes: it is refused
-// as one past the budget while it arrived would be.
+// Nothing when the memory budget cannot hold what serving the request takes (a control
+// request's reply counts as well): it is refused as one past the budget while it arrived
+// would be.
 std::optional<Response> Connection::answer(std::vector<std::string> strings)
 {
     SocketMsg request;
@@ -297,15 +320,15 @@ std::optional<Response> Connection::answer(std::vector<std::string> strings)
     if (!storePairs(std::move(strings), request) && !empty) {
         if (!m_control)
             m_context.host.noteMalformed(request, m_localPort);
-        return replyResponse(
-            SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", "Malformed request" } });
+        return refusalResponse("Malformed request");
     }
-    if (m_control)
-        return replyResponse(m_context.host.control(request));
-    std::size_t working = m_context.host.workingBytes(request);
+    std::size_t working = m_control ? m_context.host.controlWorkingBytes(request)
+                                    : m_context.host.workingBytes(request);
     if (working > 0 && !m_context.budget.take(working))
         return std::nullopt;
     m_charged += working; // until the reply is made
+    if (m_control)
+        return replyResponse(m_context.host.control(request));
     return m_context.host.serve(request, m_peerAddress, m_localPort);
 }
 

@@ -3,10 +3,11 @@
 // One client connection on one of the server's event loops: reads one request up to its end
 // mark (bounded in bytes, in strings, in the pause between reads, in its whole time and by the
 // server's memory budget), has the host answer it, writes the response chunk by chunk, each
-// after its pause, and ends the connection the way the response says. Journals connections
-// that brought no complete request. Every step runs on the loop that accepted it (one thread)
-// and none blocks: waits are timers and readiness waits, so a slow or idle client holds no
-// thread. The connection lives as long as a handler of its own is pending.
+// after its pause, and ends the connection the way the response says. A request that memory
+// cannot hold is answered with a "-1" reply giving the reason, never an empty stream.
+// Journals connections that brought no complete request. Every step runs on the loop that
+// accepted it (one thread) and none blocks: waits are timers and readiness waits, so a slow or
+// idle client holds no thread. The connection lives as long as a handler of its own is pending.
 //
 // Most clients send their whole request at once and take their reply at once, so reads and
 // writes go straight to the socket, and the loop is asked to watch the socket and the
@@ -70,6 +71,7 @@ private:
     std::size_t readerFootprint();
     void endOfStream();
     void respond();
+    void refuse(const char *reason);
     void uncork();
     std::optional<Response> answer(std::vector<std::string> strings);
     void nextChunk();

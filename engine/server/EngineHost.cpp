@@ -3,6 +3,7 @@
 #include "engine/core/DateText.h"
 #include "engine/core/RequestHandler.h"
 #include "engine/core/SeedLoader.h"
+#include "engine/server/MemoryBudget.h"
 #include "platform/Clock.h"
 
 namespace
@@ -16,6 +17,17 @@ SocketMsg controlSuccess()
 SocketMsg controlRefusal(const std::string &reason)
 {
     return SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", reason } };
+}
+
+// Copies the request into its journal entry; false when memory ran out for the copy.
+bool copyRequest(JournalEntry &entry, const SocketMsg &request)
+{
+    try {
+        entry.request = encodeMessage(request);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -80,17 +92,48 @@ Response EngineHost::serve(const SocketMsg &request, const std::string &peerAddr
         std::lock_guard lock(m_faultMutex);
         fault = m_faults.take(request.value("sysRequest"));
     }
-    JournalEntry entry { "message", localPort, {}, encodeMessage(request), {}, {} };
-    Reply reply
-        = handle(request, PeerInfo { peerAddress, localPort }, !fault || fault->apply, entry.time);
+    JournalEntry entry { "message", localPort, {}, {}, {}, {} };
+    bool kept = copyRequest(entry, request);
+    Reply reply;
+    try {
+        reply = handle(
+            request, PeerInfo { peerAddress, localPort }, !fault || fault->apply, entry.time);
+    } catch (const std::bad_alloc &) {
+        return replyNotMade(std::move(entry), kept);
+    }
     entry.note = reply.note;
     entry.fault = fault ? fault->kindName : reply.withheld ? "withheld" : "";
-    m_journal.record(std::move(entry));
-    if (fault)
-        return faultResponse(*fault, reply.message);
-    if (reply.withheld)
-        return Response { {}, Response::Ending::AwaitClientClose };
-    return replyResponse(reply.message);
+    auto time = entry.time;
+    // Journaled before the reply's bytes are made, while what making them takes is still
+    // held against the budget.
+    record(std::move(entry), kept);
+    try {
+        if (fault)
+            return faultResponse(*fault, reply.message);
+        if (reply.withheld)
+            return Response { {}, Response::Ending::AwaitClientClose };
+        return replyResponse(reply.message);
+    } catch (const std::bad_alloc &) {
+        reply = Reply(); // what was made of it goes before the refusal is made
+        return replyNotMade(JournalEntry { {}, localPort, time, {}, {}, {} }, true);
+    }
+}
+
+// Journals the request, or the connection, as "failed" and refuses it.
+Response EngineHost::replyNotMade(JournalEntry entry, bool kept)
+{
+    entry.kind = "failed";
+    entry.note = ReplyOutOfMemory;
+    record(std::move(entry), kept);
+    return refusalResponse(ReplyOutOfMemory);
+}
+
+void EngineHost::record(JournalEntry entry, bool kept)
+{
+    if (kept)
+        m_journal.record(std::move(entry));
+    else
+        m_journal.countDropped();
 }
 
 void EngineHost::noteConnection(const std::string &kind, int localPort)
@@ -102,8 +145,14 @@ void EngineHost::noteConnection(const std::string &kind, int localPort)
 void EngineHost::noteMalformed(const SocketMsg &request, int localPort)
 {
     std::shared_lock lock(m_stateMutex);
-    m_journal.record({ "malformed", localPort, m_clock->now(), encodeMessage(request), {},
-        "odd count of strings" });
+    JournalEntry entry { "malformed", localPort, m_clock->now(), {}, {}, "odd count of strings" };
+    bool kept = copyRequest(entry, request);
+    record(std::move(entry), kept);
+}
+
+std::size_t EngineHost::controlWorkingBytes(const SocketMsg &request)
+{
+    return request.value("sysRequest") == "StandIn Journal" ? m_journal.listingBytes() : 0;
 }
 
 SocketMsg EngineHost::control(const SocketMsg &request)

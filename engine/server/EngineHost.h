@@ -38,7 +38,12 @@ public:
     // About the most memory serving request holds at once beside the request itself: the
     // journal's copy of it, and what handling it and building its reply take.
     std::size_t workingBytes(const SocketMsg &request);
+    // A request whose reply memory runs out for is answered with a "-1" reply, and "failed"
+    // is journaled (after the request, if that was journaled already); an entry the journal
+    // cannot make is counted as dropped.
     Response serve(const SocketMsg &request, const std::string &peerAddress, int localPort);
+    // The same for a control request: what its reply (a journal listing) takes.
+    std::size_t controlWorkingBytes(const SocketMsg &request);
     SocketMsg control(const SocketMsg &request);
     // Records a connection that carried no complete request (probe, incomplete, limits).
     void noteConnection(const std::string &kind, int localPort);
@@ -52,6 +57,9 @@ private:
     std::string nowText(); // with m_stateMutex held, shared or alone
     Reply handle(const SocketMsg &request, const PeerInfo &peer, bool applyToState,
         std::chrono::system_clock::time_point &time);
+    // Records the entry, or counts it as dropped when its request could not be copied.
+    void record(JournalEntry entry, bool kept);
+    Response replyNotMade(JournalEntry entry, bool kept);
 
     std::shared_mutex m_stateMutex; // guards m_state and m_clock
     EngineState m_state;

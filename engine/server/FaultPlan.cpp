@@ -164,6 +164,11 @@ Response replyResponse(const SocketMsg &reply)
     return response;
 }
 
+Response refusalResponse(const std::string &reason)
+{
+    return replyResponse(SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", reason } });
+}
+
 namespace
 {
 

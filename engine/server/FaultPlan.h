@@ -76,5 +76,7 @@ private:
 
 // The plain response: the whole reply, then a graceful close.
 Response replyResponse(const SocketMsg &reply);
+// A "-1" reply giving the reason, then a graceful close.
+Response refusalResponse(const std::string &reason);
 // The response a fault makes of the computed reply.
 Response faultResponse(const Fault &fault, const SocketMsg &computed);

@@ -6,7 +6,8 @@
 // budget (a registration can carry megabytes of script); the oldest go first, and the newest
 // entry is always kept. Requests are kept in their wire form, and an entry counts against
 // the budget with what it really occupies, so a request of many tiny keys costs what its
-// bytes do.
+// bytes do. No entry goes unaccounted for: one dropped (pushed out, or not kept because
+// memory ran out) is counted, and the listing says how many since the last clear.
 
 #include "model/SocketMsg.h"
 
@@ -39,23 +40,33 @@ public:
     {
     }
 
+    // Never throws: an entry that cannot be kept is counted as dropped.
     void record(JournalEntry entry);
+    // Counts an entry its recorder could not even make.
+    void countDropped();
     void clear();
     std::size_t size() const;
-    // "sysEntryCount" plus "Entry"+i+"Kind"/"Port"/"Time"/"Request"/"Fault"/"Note" and the
-    // request as "Entry"+i+"Key"+j / "Entry"+i+"Value"+j.
+    std::size_t dropped() const; // since the last clear
+    // About the most memory listing() and the reply made of it hold at once.
+    std::size_t listingBytes() const;
+    // "sysEntryCount", "sysDroppedCount", plus "Entry"+i+"Kind"/"Port"/"Time"/"Request"/
+    // "Fault"/"Note" and the request as "Entry"+i+"Key"+j / "Entry"+i+"Value"+j. Built
+    // without holding up the recorders. Throws std::bad_alloc when memory runs out.
     SocketMsg listing() const;
 
 private:
     // Every event loop records here, so the lock is held only to move pointers: entries are
-    // made and costed before it is taken, and freed after it is let go.
+    // made and costed before it is taken, and freed after it is let go. A listing shares the
+    // entries, which never change once recorded.
     struct Slot {
-        std::unique_ptr<JournalEntry> entry;
+        std::shared_ptr<const JournalEntry> entry;
         std::size_t cost = 0; // of the entry, against the budget
+        std::size_t listed = 0; // of its part of a listing
     };
-    void dropOldest(std::unique_ptr<JournalEntry> &dropped); // with m_mutex held
-    Slot &nextFree(); // likewise
-    const JournalEntry &entry(std::size_t index) const; // likewise; 0 is the oldest
+    void keep(Slot recorded); // with m_mutex held
+    void dropOldest(std::shared_ptr<const JournalEntry> &dropped); // likewise
+    Slot &nextFree(); // likewise; throws std::bad_alloc when the ring cannot grow
+    const Slot &slot(std::size_t index) const; // likewise; 0 is the oldest
 
     mutable std::mutex m_mutex;
     std::vector<Slot> m_slots; // a ring, grown while the journal fills up to Capacity
@@ -63,4 +74,6 @@ private:
     std::size_t m_count = 0;
     std::size_t m_byteBudget;
     std::size_t m_bytes = 0; // what the entries occupy, counted against the budget
+    std::size_t m_listed = 0; // what a listing of them holds
+    std::size_t m_dropped = 0; // since the last clear
 };

@@ -6,6 +6,12 @@
 #include <atomic>
 #include <cstddef>
 
+// What a "-1" reply says when memory stops a request: the budget cannot hold what serving it
+// takes (the journal notes it "over-limit"), or memory ran out while its reply was made.
+inline constexpr const char *RequestOverBudget
+    = "Not enough memory for this request now; try again later";
+inline constexpr const char *ReplyOutOfMemory = "Not enough memory to make the reply";
+
 class MemoryBudget
 {
 public:

@@ -15,9 +15,11 @@ struct ServerOptions {
     // Strings of one request. An empty string is one byte on the wire but many times that in
     // memory, so bytes alone would not bound what a request costs.
     std::size_t maxRequestStrings = 64 * 1024;
-    // The bytes of every request being received and every reply being sent, together. A
-    // request that would take them past it is refused.
-    std::size_t memoryBudget = 256 * 1024 * 1024;
+    // The bytes of every request being received and every reply being sent (the control
+    // port's too), together. A request that would take them past it is refused with a "-1"
+    // reply. With what the executable reserves beside it (its code, a few allocator arenas,
+    // small thread stacks, the journal), the default fits a 400 MB address space.
+    std::size_t memoryBudget = 160 * 1024 * 1024;
     // Open at once on the public ports together. A connection waiting for its client costs a
     // descriptor and a few kilobytes, no thread.
     std::size_t maxConnections = 4096;

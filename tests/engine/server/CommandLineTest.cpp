@@ -1,9 +1,11 @@
+#include "engine/server/MemoryBudget.h"
 #include "tests/support/EngineTestMessages.h"
 #include "tests/engine/server/InProcessEngine.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -161,6 +163,58 @@ TEST(CommandLineTest, ServesBesideAThousandIdleConnectionsUnderAnAddressSpaceLim
                       .value("sysResultStatus"),
             "0");
     }
+}
+
+// With its default budget the engine fits a 400 MB address space under load. Clients asking at
+// once for a long model's code, and the control port for a journal that holds its script, get
+// each reply whole or a refusal saying the engine is busy: never an empty or cut reply, never
+// a failure for want of memory. The journal lists or counts every request.
+TEST(CommandLineTest, LargeRepliesUnderAnAddressSpaceLimitAreWholeOrRefusedAsBusy)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    EngineProcess engine({ "--listen", "0", "--control", ":0" }, 400000000);
+    auto publicPort = engine.readLine();
+    auto controlPort = engine.readLine();
+    ASSERT_TRUE(publicPort && controlPort);
+    int port = std::stoi(*publicPort);
+    int control = std::stoi(*controlPort);
+    constexpr SocketWaits Patient
+        = shortWaitsWith(std::chrono::milliseconds(20000), std::chrono::milliseconds(3000));
+    ASSERT_EQ(exchange(port, generatedScriptRegistration("Long", 190000), Patient)
+                  .value("sysResultStatus"),
+        "0");
+    constexpr int CodeReaders = 24;
+    constexpr int Listings = 8;
+    const SocketMsg busy { { "sysResultStatus", "-1" }, { "sysResultString", RequestOverBudget } };
+    const SocketMsg listingRequest { { "sysRequest", "StandIn Journal" } };
+    std::vector<std::string> outcomes(CodeReaders + Listings);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < CodeReaders + Listings; ++i)
+        clients.emplace_back([&, i] {
+            bool listing = i >= CodeReaders;
+            SocketMsg reply = exchangeOrBroken(listing ? control : port,
+                listing ? listingRequest
+                        : monitorRequest("Get Trans Code", { { "sysTransName", "Long" } }),
+                Patient);
+            bool whole = listing
+                ? reply.value("Entry0Request") == "Register Transaction"
+                : reply.value("sysTextLine190000") == "     line 189999 of a long generated script";
+            outcomes[i] = whole ? "whole" : reply == busy ? "busy" : reply.value("sysResultString");
+        });
+    for (std::thread &client : clients)
+        client.join();
+    std::vector<std::string> others;
+    std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(others),
+        [](const std::string &outcome) { return outcome != "whole" && outcome != "busy"; });
+    EXPECT_EQ(others, std::vector<std::string> {});
+    EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), "whole"), 0);
+    SocketMsg journal = exchange(control, listingRequest, Patient);
+    ASSERT_EQ(journal.value("sysResultStatus"), "0");
+    EXPECT_EQ(
+        std::stoul(journal.value("sysEntryCount")) + std::stoul(journal.value("sysDroppedCount")),
+        1u + CodeReaders);
 }
 
 TEST(CommandLineTest, HelpNamesEveryOptionAndEndsWithoutServing)

@@ -2,8 +2,15 @@
 
 #include "model/NumberedKeys.h"
 #include "tests/engine/server/HeapInUse.h"
+#include "tests/engine/server/LargeAllocationsFail.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -89,13 +96,130 @@ TEST(JournalTest, EntriesReadBackInOrderAfterDropsAndGrowth)
         EXPECT_EQ(kept[i], std::to_string(100 - kept.size() + i));
 }
 
+JournalEntry probe(int port)
+{
+    return JournalEntry { "probe", port, {}, {}, {}, {} };
+}
+
 TEST(JournalTest, HoldsAtMostCapacityEntries)
 {
     Journal journal;
     for (std::size_t port = 1; port <= Journal::Capacity + 1; ++port)
-        journal.record(JournalEntry { "probe", static_cast<int>(port), {}, {}, {}, {} });
+        journal.record(probe(static_cast<int>(port)));
     EXPECT_EQ(journal.size(), Journal::Capacity);
     EXPECT_EQ(journal.listing().value("Entry0Port"), "2");
+}
+
+struct Drops {
+    const char *name;
+    std::size_t byteBudget;
+    // Records entries numbered by their ports from 1; returns how many it meant to record.
+    std::function<int(Journal &journal)> record;
+    std::optional<std::size_t> dropped; // nothing where only some must be
+};
+
+void PrintTo(const Drops &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class JournalDropTest : public testing::TestWithParam<Drops>
+{
+};
+
+// Whatever makes the journal drop entries, none goes missing without a word: the listing
+// holds the newest entries and counts the others, until the journal is cleared.
+TEST_P(JournalDropTest, ListingCountsWhatItDroppedSinceTheLastClear)
+{
+    const Drops &row = GetParam();
+    Journal journal(row.byteBudget);
+    int recorded = row.record(journal);
+    SocketMsg listing = journal.listing();
+    std::size_t kept = std::stoul(listing.value("sysEntryCount"));
+    std::size_t dropped = std::stoul(listing.value("sysDroppedCount"));
+    EXPECT_EQ(kept + dropped, static_cast<std::size_t>(recorded));
+    if (row.dropped)
+        EXPECT_EQ(dropped, *row.dropped);
+    else
+        EXPECT_GT(dropped, 0u);
+    std::vector<std::string> newest;
+    for (std::size_t port = dropped + 1; port <= static_cast<std::size_t>(recorded); ++port)
+        newest.push_back(std::to_string(port));
+    EXPECT_EQ(ports(journal), newest);
+
+    journal.clear();
+    journal.record(probe(1));
+    EXPECT_EQ(journal.listing().value("sysDroppedCount"), "0");
+}
+
+const Drops drops[] = {
+    { "PushedOutByTheByteBudget", TwoEntryBudget,
+        [](Journal &journal) {
+            for (int port = 1; port <= 5; ++port)
+                journal.record(registration(port, 400));
+            return 5;
+        },
+        3 },
+    { "PushedOutByTheCountOfEntries", Journal::DefaultByteBudget,
+        [](Journal &journal) {
+            int recorded = static_cast<int>(Journal::Capacity) + 7;
+            for (int port = 1; port <= recorded; ++port)
+                journal.record(probe(port));
+            return recorded;
+        },
+        7 },
+    // Memory ran out while the journal grew: it made room as a full one does.
+    { "NoMemoryToGrow", Journal::DefaultByteBudget,
+        [](Journal &journal) {
+            LargeAllocationsFail largeOnes(64 * 1024);
+            for (int port = 1; port <= 4000; ++port)
+                journal.record(probe(port));
+            return 4000;
+        },
+        std::nullopt },
+};
+
+INSTANTIATE_TEST_SUITE_P(Causes, JournalDropTest, testing::ValuesIn(drops), rowName);
+
+TEST(JournalTest, EntryItsRecorderCouldNotMakeIsCounted)
+{
+    Journal journal;
+    journal.record(probe(1));
+    journal.countDropped();
+    journal.record(probe(2));
+    SocketMsg listing = journal.listing();
+    EXPECT_EQ(listing.value("sysEntryCount"), "2");
+    EXPECT_EQ(listing.value("sysDroppedCount"), "1");
+}
+
+// A listing of a full journal takes a while to build; the loops recording meanwhile must not
+// wait for it. With the journal's lock held while it is built, the recorder's first entry
+// would wait until the listing is done.
+TEST(JournalTest, EntriesAreRecordedWhileAListingIsBuilt)
+{
+    Journal journal;
+    SocketMsg request;
+    for (int key = 0; key < 20; ++key)
+        request.set("sysKey" + std::to_string(key), std::string(40, 'v'));
+    for (std::size_t port = 1; port <= Journal::Capacity; ++port)
+        journal.record(
+            JournalEntry { "message", static_cast<int>(port), {}, encodeMessage(request), {}, {} });
+    std::atomic<bool> listing { false };
+    std::atomic<bool> listed { false };
+    SocketMsg built;
+    std::thread lister([&] {
+        listing = true;
+        built = journal.listing();
+        listed = true;
+    });
+    while (!listing)
+        std::this_thread::yield();
+    int recordedMeanwhile = 0;
+    for (; !listed; ++recordedMeanwhile)
+        journal.record(probe(0));
+    lister.join();
+    EXPECT_EQ(built.value("sysEntryCount"), std::to_string(Journal::Capacity));
+    EXPECT_GT(recordedMeanwhile, 10000);
 }
 
 } // namespace

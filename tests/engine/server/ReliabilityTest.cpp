@@ -1,9 +1,11 @@
 #include "engine/server/EngineServer.h"
 
+#include "engine/server/MemoryBudget.h"
 #include "platform/LibraryError.h"
 #include "model/NumberedKeys.h"
 #include "tests/engine/server/HeapInUse.h"
 #include "tests/engine/server/InProcessEngine.h"
+#include "tests/engine/server/LargeAllocationsFail.h"
 #include "tests/support/EngineTestMessages.h"
 #include "tests/support/RowName.h"
 
@@ -537,12 +539,15 @@ std::unique_ptr<ClientSocket> replyNotRead(InProcessEngine &engine)
     SocketMsg registered
         = exchange(engine.designerPort, generatedScriptRegistration("Long", 150000), Patient);
     EXPECT_EQ(registered.value("sysResultStatus"), "0");
+    // Listing the registration's script would take its own share of the budget.
+    engine.control("StandIn Clear Journal");
     auto socket = openTo(engine.monitorPort, Patient);
     std::string request = encodeMessage(longCodeRequest());
     socket->write(request.data(), request.size());
     // Journaled once the budget holds what making the reply takes: a request after it cannot
     // take the holder's place.
-    EXPECT_TRUE(eventually([&] { return journalKinds(engine).size() == 2; }));
+    EXPECT_TRUE(
+        eventually([&] { return journalKinds(engine) == std::vector<std::string> { "message" }; }));
     return socket;
 }
 
@@ -573,8 +578,8 @@ class MemoryBudgetTest : public testing::TestWithParam<HeldBytes>
 };
 
 // While one client holds part of the budget, another's request that needs more than is left
-// (to arrive, or to make its reply) is refused and journaled; once it lets go, requests are
-// served again.
+// (to arrive, or to make its reply) is refused with a reply that says why, and journaled;
+// once it lets go, requests are served again.
 TEST_P(MemoryBudgetTest, RequestPastTheBudgetIsRefusedUntilBytesAreLetGo)
 {
     const HeldBytes &row = GetParam();
@@ -583,9 +588,10 @@ TEST_P(MemoryBudgetTest, RequestPastTheBudgetIsRefusedUntilBytesAreLetGo)
     InProcessEngine engine(options);
     std::unique_ptr<ClientSocket> holder = row.hold(engine);
     SocketMsg request = row.request();
-    ASSERT_TRUE(eventually([&] {
-        return exchangeOrBroken(engine.monitorPort, request, Patient) == BrokenConnection;
-    }));
+    const SocketMsg refusal { { "sysResultStatus", "-1" },
+        { "sysResultString", RequestOverBudget } };
+    ASSERT_TRUE(eventually(
+        [&] { return exchangeOrBroken(engine.monitorPort, request, Patient) == refusal; }));
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "over-limit"); }));
     holder.reset();
     EXPECT_TRUE(eventually([&] {
@@ -600,6 +606,86 @@ const HeldBytes heldBytes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Holders, MemoryBudgetTest, testing::ValuesIn(heldBytes), rowName);
+
+SocketMsg refusal(const char *reason)
+{
+    return SocketMsg { { "sysResultStatus", "-1" }, { "sysResultString", reason } };
+}
+
+struct UnmadeReply {
+    const char *name;
+    bool control; // asked on the control port
+    SocketMsg request;
+    // A key and value of the reply made once memory is there again.
+    std::string replyKey;
+    std::string replyValue;
+    SocketMsg journal; // keys of the listing afterwards (the control port's go unjournaled)
+};
+
+void PrintTo(const UnmadeReply &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class UnmadeReplyTest : public testing::TestWithParam<UnmadeReply>
+{
+};
+
+// Memory runs out while a large reply is made (a long model's code, a listing of a journal
+// that holds its script): the client reads a "-1" reply that says so, never an empty or cut
+// one, and the journal notes the failure. Once memory is there again, the same request is
+// answered.
+TEST_P(UnmadeReplyTest, IsRefusedWithItsReasonAndAnsweredOnceMemoryIsThere)
+{
+    const UnmadeReply &row = GetParam();
+    InProcessEngine engine;
+    ASSERT_EQ(exchange(engine.designerPort, generatedScriptRegistration("Long", 150000), Patient)
+                  .value("sysResultStatus"),
+        "0");
+    int port = row.control ? engine.controlPort : engine.monitorPort;
+    SocketMsg refused;
+    {
+        LargeAllocationsFail largeOnes(1024 * 1024);
+        refused = exchangeOrBroken(port, row.request, Patient);
+    }
+    EXPECT_EQ(refused, refusal(ReplyOutOfMemory));
+    EXPECT_EQ(exchange(port, row.request, Patient).value(row.replyKey), row.replyValue);
+    EXPECT_EQ(pickKeys(engine.control("StandIn Journal"), row.journal), row.journal);
+}
+
+const UnmadeReply unmadeReplies[] = {
+    // Journaled as it came, then the failure to answer it.
+    { "ModelCode", false, longCodeRequest(), "sysTextLine150000",
+        "     line 149999 of a long generated script",
+        SocketMsg { { "sysEntryCount", "4" }, { "Entry1Kind", "message" },
+            { "Entry1Request", "Get Trans Code" }, { "Entry2Kind", "failed" },
+            { "Entry2Note", ReplyOutOfMemory }, { "Entry3Kind", "message" } } },
+    { "JournalListing", true, SocketMsg { { "sysRequest", "StandIn Journal" } }, "Entry0Request",
+        "Register Transaction", SocketMsg { { "sysEntryCount", "1" } } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, UnmadeReplyTest, testing::ValuesIn(unmadeReplies), rowName);
+
+// A listing counts against the memory budget as a public reply does: sixteen control
+// connections cannot each hold a listing of a full journal. One the budget cannot hold is
+// refused with the reason while the public ports serve on, and listed once there is room.
+TEST(ReliabilityTest, JournalListingPastTheBudgetIsRefusedWithItsReason)
+{
+    ServerOptions options;
+    options.memoryBudget = 32 * 1024 * 1024;
+    InProcessEngine engine(options);
+    for (const char *name : { "First", "Second", "Third", "Fourth" })
+        ASSERT_EQ(exchange(engine.designerPort, generatedScriptRegistration(name, 120000), Patient)
+                      .value("sysResultStatus"),
+            "0");
+    EXPECT_EQ(engine.control("StandIn Journal"), refusal(RequestOverBudget));
+    EXPECT_EQ(exchange(engine.monitorPort, monitorRequest("List Models")).value("sysModelName0"),
+        "OrderEntry");
+    engine.control("StandIn Clear Journal");
+    EXPECT_EQ(engine.control("StandIn Journal"),
+        (SocketMsg {
+            { "sysResultStatus", "0" }, { "sysEntryCount", "0" }, { "sysDroppedCount", "0" } }));
+}
 
 struct CutRequest {
     const char *name;
