@@ -344,11 +344,13 @@ void Listener::acceptWaiting(Acceptor &acceptor)
             break;
         serve(acceptor, descriptor, peer);
     }
+    // Newcomers queue faster than this loop takes them.
     if (taken > 1)
         callOneBack(acceptor);
     std::lock_guard lock(acceptor.mutex);
     if (pause)
         return pauseThenArm(acceptor);
+    // Handed a newcomer another loop took first: while another watches, this one rests.
     if (taken == 0 && stepDown(acceptor))
         return;
     arm(acceptor);

@@ -100,20 +100,21 @@ private:
     boost::system::error_code shareSocket(Acceptor &acceptor, int bound); // likewise
     void closeAll(); // with m_switchMutex held
     void watchAll();
-    // The rest with acceptor.mutex held, but for the handlers and those they call first.
+    // With acceptor.mutex held:
     void watch(Acceptor &acceptor);
     void arm(Acceptor &acceptor);
     void armWait(Acceptor &acceptor);
     void pauseThenArm(Acceptor &acceptor);
-    void resume(Acceptor &acceptor); // a handler
-    void acceptWaiting(Acceptor &acceptor); // a handler
+    bool stepDown(Acceptor &acceptor);
+    void countOut(Acceptor &acceptor);
+    void unwatch(Acceptor &acceptor);
+    // The handlers, each on the acceptor's loop, and what they call without its lock:
+    void resume(Acceptor &acceptor);
+    void acceptWaiting(Acceptor &acceptor);
     int acceptOne(Acceptor &acceptor, boost::asio::ip::tcp::endpoint &peer, bool &pause);
     void serve(Acceptor &acceptor, int descriptor, const boost::asio::ip::tcp::endpoint &peer);
     void noteFailed();
     void callOneBack(const Acceptor &caller);
-    bool stepDown(Acceptor &acceptor);
-    void countOut(Acceptor &acceptor);
-    void unwatch(Acceptor &acceptor);
 
     ConnectionContext &m_context;
     const bool m_control;
