@@ -116,6 +116,7 @@ template <typename Step> void Connection::guard(Step step)
         if (m_phase != Phase::Reading)
             return close();
         try {
+            m_requestCut = true;
             refuse(RequestOverBudget);
         } catch (const std::exception &) {
             close();
@@ -206,6 +207,7 @@ bool Connection::take(const char *bytes, std::size_t count)
     std::size_t footprint = m_reader.complete() ? readerFootprint() : 2 * heapBytes(m_unread);
     if (footprint > m_charged && !m_context.budget.take(footprint - m_charged)) {
         note("over-limit");
+        m_requestCut = true;
         refuse(RequestOverBudget);
         return false;
     }
@@ -396,11 +398,12 @@ void Connection::finish()
 
 // Closing with unread bytes would reset the connection under a client still reading, so
 // then the connection is half-closed and those bytes are drained (briefly) before it closes.
-// Without them the close alone ends the stream.
+// Without them the close alone ends the stream, unless the request was cut off while it
+// arrived: more of it may still come.
 void Connection::closeGracefully()
 {
     int unread = 0;
-    if (::ioctl(m_descriptor, FIONREAD, &unread) != 0 || unread == 0)
+    if (!m_requestCut && (::ioctl(m_descriptor, FIONREAD, &unread) != 0 || unread == 0))
         return close();
     if (::shutdown(m_descriptor, SHUT_WR) != 0)
         return close();

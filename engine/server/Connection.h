@@ -119,4 +119,5 @@ private:
     std::size_t m_chunk = 0; // the chunk being paused before or written
     std::size_t m_written = 0; // of that chunk
     bool m_deadlineWatched = false; // the timer watches the phase's deadline
+    bool m_requestCut = false; // refused before the whole request had come
 };
