@@ -177,7 +177,7 @@ void Connection::readAvailable()
         if (m_reader.complete())
             return respond();
     }
-    waitFor(Socket::wait_read);
+    yieldToOthers();
 }
 
 // Keeps the bytes and counts them against the request's limits and the memory budget; false
@@ -367,7 +367,7 @@ void Connection::writeAvailable()
         m_progressed = true;
     }
     if (m_written < bytes.size())
-        return waitFor(Socket::wait_write);
+        return yieldToOthers();
     ++m_chunk;
     nextChunk();
 }
@@ -428,7 +428,7 @@ void Connection::discardAvailable()
         if (count <= 0)
             return close();
     }
-    waitFor(Socket::wait_read);
+    yieldToOthers();
 }
 
 // Waits until the socket can be read or written without blocking, the phase's deadline
@@ -437,6 +437,26 @@ void Connection::waitFor(Socket::wait_type what)
 {
     if (!watchSocket())
         return close();
+    watchDeadline();
+    m_socket.async_wait(what, [self = shared_from_this()](const boost::system::error_code &) {
+        self->guard([&] { self->goOn(); });
+    });
+}
+
+// Lets the loop's other connections have their turn, then goes on with this one, whose
+// socket was still ready. Waiting for the socket instead would not do: the loop watches it
+// edge-triggered, and a wait begun with bytes still unread ends only when more arrive, so a
+// client that had sent a long request whole would wait until its deadline.
+void Connection::yieldToOthers()
+{
+    watchDeadline();
+    boost::asio::post(m_loop, [self = shared_from_this()] { self->guard([&] { self->goOn(); }); });
+}
+
+// Stamps the progress made since the last wait, and starts the phase's deadline the first
+// time.
+void Connection::watchDeadline()
+{
     if (m_progressed) {
         m_lastProgress = SteadyClock::now();
         m_progressed = false;
@@ -445,21 +465,23 @@ void Connection::waitFor(Socket::wait_type what)
         m_deadlineWatched = true;
         armTimer(phaseDeadline());
     }
-    m_socket.async_wait(what, [self = shared_from_this()](const boost::system::error_code &) {
-        self->guard([&] {
-            switch (self->m_phase) {
-            case Phase::Reading:
-                return self->readAvailable();
-            case Phase::Writing:
-                return self->writeAvailable();
-            case Phase::Draining:
-                return self->discardAvailable();
-            case Phase::Pausing:
-            case Phase::Closed:
-                return;
-            }
-        });
-    });
+}
+
+// Goes on with the phase the connection is in, once its socket is ready or its loop has
+// served the others.
+void Connection::goOn()
+{
+    switch (m_phase) {
+    case Phase::Reading:
+        return readAvailable();
+    case Phase::Writing:
+        return writeAvailable();
+    case Phase::Draining:
+        return discardAvailable();
+    case Phase::Pausing:
+    case Phase::Closed:
+        return;
+    }
 }
 
 // Hands the socket to the loop to watch, the first time the connection waits for it.

@@ -81,6 +81,9 @@ private:
     void drain(std::chrono::milliseconds limit);
     void discardAvailable();
     void waitFor(Socket::wait_type what);
+    void yieldToOthers();
+    void watchDeadline();
+    void goOn();
     bool watchSocket();
     std::chrono::steady_clock::time_point phaseDeadline() const;
     void armTimer(std::chrono::steady_clock::time_point deadline);

@@ -591,7 +591,9 @@ TEST_P(MemoryBudgetTest, RequestPastTheBudgetIsRefusedUntilBytesAreLetGo)
     const SocketMsg refusal { { "sysResultStatus", "-1" },
         { "sysResultString", RequestOverBudget } };
     ASSERT_TRUE(eventually(
-        [&] { return exchangeOrBroken(engine.monitorPort, request, Patient) == refusal; }));
+        [&] { return exchangeOrBroken(engine.monitorPort, request, Patient) == refusal; }))
+        << engine.server().openConnections() << " open, journal: "
+        << testing::PrintToString(journalKinds(engine));
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "over-limit"); }));
     holder.reset();
     EXPECT_TRUE(eventually([&] {
