@@ -1,4 +1,5 @@
 #include "engine/server/MemoryBudget.h"
+#include "model/NumberedKeys.h"
 #include "tests/support/EngineTestMessages.h"
 #include "tests/engine/server/InProcessEngine.h"
 #include "tests/support/RowName.h"
@@ -180,8 +181,10 @@ TEST(CommandLineTest, LargeRepliesUnderAnAddressSpaceLimitAreWholeOrRefusedAsBus
     ASSERT_TRUE(publicPort && controlPort);
     int port = std::stoi(*publicPort);
     int control = std::stoi(*controlPort);
+    // The control port's one loop makes the listings one after another, each of several
+    // megabytes, so a listing's reader may wait seconds between reads on a busy machine.
     constexpr SocketWaits Patient
-        = shortWaitsWith(std::chrono::milliseconds(20000), std::chrono::milliseconds(3000));
+        = shortWaitsWith(std::chrono::milliseconds(20000), std::chrono::milliseconds(15000));
     ASSERT_EQ(exchange(port, generatedScriptRegistration("Long", 190000), Patient)
                   .value("sysResultStatus"),
         "0");
@@ -201,17 +204,25 @@ TEST(CommandLineTest, LargeRepliesUnderAnAddressSpaceLimitAreWholeOrRefusedAsBus
             bool whole = listing
                 ? reply.value("Entry0Request") == "Register Transaction"
                 : reply.value("sysTextLine190000") == "     line 189999 of a long generated script";
-            outcomes[i] = whole ? "whole" : reply == busy ? "busy" : reply.value("sysResultString");
+            outcomes[i] = whole ? "whole"
+                : reply == busy ? "busy"
+                : reply == BrokenConnection ? "broken connection"
+                : reply.empty()             ? "empty reply"
+                                            : "cut reply: " + reply.value("sysResultString");
         });
     for (std::thread &client : clients)
         client.join();
     std::vector<std::string> others;
     std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(others),
         [](const std::string &outcome) { return outcome != "whole" && outcome != "busy"; });
-    EXPECT_EQ(others, std::vector<std::string> {});
-    EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), "whole"), 0);
     SocketMsg journal = exchange(control, listingRequest, Patient);
     ASSERT_EQ(journal.value("sysResultStatus"), "0");
+    std::string kinds;
+    for (std::size_t i = 0; !journal.value(numberedKey("Entry", i) + "Kind").empty(); ++i)
+        kinds += journal.value(numberedKey("Entry", i) + "Kind") + " "
+            + journal.value(numberedKey("Entry", i) + "Note") + "; ";
+    EXPECT_EQ(others, std::vector<std::string> {}) << "journal: " << kinds;
+    EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), "whole"), 0);
     EXPECT_EQ(
         std::stoul(journal.value("sysEntryCount")) + std::stoul(journal.value("sysDroppedCount")),
         1u + CodeReaders);
