@@ -48,6 +48,8 @@ public:
     // the same ports. False when a port could not be bound again.
     bool setListening(bool enabled);
     std::size_t openConnections() const;
+    // Bytes the requests being received and the replies being sent hold against the budget.
+    std::size_t budgetHeld() const { return m_budget.held(); }
 
 private:
     using Loop = boost::asio::io_context;

@@ -524,6 +524,10 @@ std::unique_ptr<ClientSocket> requestBeingSent(InProcessEngine &engine)
         + std::string(5632 * 1024, 's');
     for (std::size_t written = 0; written < bytes.size();)
         written += socket->write(bytes.data() + written, bytes.size() - written);
+    // Held once the engine has read it all: twice its buffer of 8 MiB. Until then a request
+    // beside it may still fit.
+    EXPECT_TRUE(eventually([&] { return engine.server().budgetHeld() >= (16u << 20); }))
+        << engine.server().budgetHeld() << " bytes held";
     return socket;
 }
 
@@ -592,7 +596,8 @@ TEST_P(MemoryBudgetTest, RequestPastTheBudgetIsRefusedUntilBytesAreLetGo)
         { "sysResultString", RequestOverBudget } };
     ASSERT_TRUE(eventually(
         [&] { return exchangeOrBroken(engine.monitorPort, request, Patient) == refusal; }))
-        << engine.server().openConnections() << " open, journal: "
+        << engine.server().openConnections() << " open, " << engine.server().budgetHeld()
+        << " bytes held, journal: "
         << testing::PrintToString(journalKinds(engine));
     EXPECT_TRUE(eventually([&] { return journalHas(engine, "over-limit"); }));
     holder.reset();
