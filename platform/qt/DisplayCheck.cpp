@@ -29,19 +29,12 @@ std::string reportedProgram;
 QtMessageHandler handlerBefore = nullptr;
 std::vector<HeldMessage> heldMessages;
 
-void passOn(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (handlerBefore)
-        handlerBefore(type, context, text);
-    else
-        std::cerr << qPrintable(qFormatLogMessage(type, context, text)) << "\n";
-}
-
+// Qt hands back its own handler when none was installed before, so there always is one.
 void passOn(const HeldMessage &message)
 {
     const QMessageLogContext context(message.file, message.line, message.function,
                                      message.category);
-    passOn(message.type, context, message.text);
+    handlerBefore(message.type, context, message.text);
 }
 
 // Qt says what went wrong with its platform plugin in the qt.qpa categories, then gives up
@@ -57,7 +50,7 @@ void handleStartMessage(QtMsgType type, const QMessageLogContext &context, const
         heldMessages.push_back({ type, context.file, context.line, context.function,
                                  context.category, text });
     else
-        passOn(type, context, text);
+        handlerBefore(type, context, text);
 }
 
 bool variableSet(const char *name)
